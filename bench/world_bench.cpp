@@ -1,0 +1,104 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/world.h"
+
+namespace {
+
+using namespace zor;
+
+// Steps a level-1 world whose players walk, dash, aim and fire from a seeded
+// script; reports the time of one tick.
+void BM_WorldStep(benchmark::State& state) {
+  WorldConfig cfg;
+  cfg.seed = 99;
+  World w(cfg);
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) w.addPlayer("bot" + std::to_string(i), static_cast<PlayerClass>(i % 3));
+  Rng script;
+  script.seed(5, 5);
+  u32 seq = 0;
+  for (auto _ : state) {
+    ++seq;
+    for (const Player& p : w.players) {
+      PlayerInput in;
+      in.seq = seq;
+      in.moveX = static_cast<i8>(static_cast<int>(script.below(255)) - 127);
+      in.moveY = static_cast<i8>(static_cast<int>(script.below(255)) - 127);
+      in.aim = static_cast<u16>(script.next());
+      in.buttons = static_cast<u8>(script.below(8));
+      w.pushInput(p.id, in);
+    }
+    w.step();
+    benchmark::DoNotOptimize(w.takeEvents());
+  }
+}
+BENCHMARK(BM_WorldStep)->Arg(1)->Arg(16)->Arg(64);
+
+// A level-10 world with every wave of every room placed and awake, and four
+// players spread over the rooms: the heaviest enemy load a level reaches.
+World crowdedLevel() {
+  WorldConfig cfg;
+  cfg.seed = 99;
+  cfg.startLevel = 10;
+  World w(cfg);
+  for (int r = 0; r < static_cast<int>(w.map.rooms.size()); ++r)
+    while (w.roomStates[r].wavesLeft > 0) w.spawnWave(r, true);
+  w.sweep();
+  for (Enemy& e : w.enemies) {
+    e.warpIn = 0;
+    e.awake = 1;
+  }
+  for (int i = 0; i < 4; ++i) {
+    w.addPlayer("bot" + std::to_string(i), static_cast<PlayerClass>(i % 3));
+    const Room& room = w.map.rooms[(i * 3 + 1) % w.map.rooms.size()];
+    Vec2 at;
+    if (w.randomFreeCell(room, at, 0)) w.players.back().move.pos = at;
+  }
+  w.rebuildGrid();
+  w.rebuildFlow();
+  return w;
+}
+
+void BM_RebuildGrid(benchmark::State& state) {
+  World w = crowdedLevel();
+  for (auto _ : state) {
+    w.rebuildGrid();
+    benchmark::DoNotOptimize(w.gridUsed.data());
+  }
+  state.counters["enemies"] = static_cast<double>(w.enemies.size());
+}
+BENCHMARK(BM_RebuildGrid);
+
+void BM_RebuildFlow(benchmark::State& state) {
+  World w = crowdedLevel();
+  for (auto _ : state) {
+    w.rebuildFlow();
+    benchmark::DoNotOptimize(w.flow.data());
+  }
+  state.counters["tiles"] = static_cast<double>(w.flow.size());
+  state.counters["reached"] = static_cast<double>(w.flowQueue.size());
+}
+BENCHMARK(BM_RebuildFlow);
+
+// One tick of enemy motion: the grid, every enemy chasing its target through
+// moveEnemy, then the separation of all bodies.
+void BM_EnemyMovement(benchmark::State& state) {
+  World w = crowdedLevel();
+  for (auto _ : state) {
+    w.rebuildGrid();
+    for (std::size_t i = 0; i < w.enemies.size(); ++i) {
+      Enemy& e = w.enemies[i];
+      const Player* target = w.nearestPlayer(e.pos, 1200, -1);
+      const Vec2 want = target ? w.chaseDir(e, *target) * enemyInfo(e.kind).speed : Vec2{};
+      w.moveEnemy(e, want, 10);
+    }
+    w.separateCharacters();
+    benchmark::DoNotOptimize(w.enemies.data());
+  }
+  state.counters["enemies"] = static_cast<double>(w.enemies.size());
+}
+BENCHMARK(BM_EnemyMovement);
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The authoritative simulation of one game, stepped one 1/60 s tick at a
+// time. Both programs run it: the client for single player, the server online.
+// Each topic of the tick lives in its own core/world_*.cpp.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/environment.h"
+#include "core/map.h"
+#include "core/player.h"
+#include "core/world_objects.h"
+
+namespace zor {
+
+class World {
+ public:
+  explicit World(const WorldConfig& config);
+
+  u32 runs = 0;
+  u8 bagDropped = 0;
+  WorldConfig config;
+  Map map;
+  Rng rng;
+  i32 level = 1;
+  u32 levelSerial = 0;
+  u32 tick = 0;
+  u8 levelDone = 0;
+  f32 countdown = 0;
+  i32 checkpoint = 0;
+  u16 bossId = 0;
+  u16 secretBossId = 0;
+  std::vector<Player> players;
+  std::vector<Enemy> enemies;
+  std::vector<Bullet> bullets;
+  std::vector<Pickup> pickups;
+  std::vector<Hazard> hazards;
+  std::vector<RoomHazard> roomHazards;
+  std::vector<Mine> mines;
+  std::vector<Closet> closets;
+  std::vector<EnvEvent> envEvents;
+  u16 leadId = 0;
+  std::vector<RoomState> roomStates;
+  std::vector<f32> propHp;
+  std::vector<Event> events;
+  f32 envTimers[2] = {};
+  u16 nextEnvId = 1;
+  u32 envTick = 0;
+  std::vector<u16> flow;        // steps to the nearest player per tile
+  std::vector<i32> flowQueue;   // breadth-first queue, kept between rebuilds
+  std::vector<std::vector<u32>> grid;
+  std::vector<i32> gridUsed;    // cells that are not empty
+  i32 gridCols = 0;
+  i32 gridRows = 0;
+  std::vector<Enemy> pendingEnemies;
+  std::vector<Obstacle> blockers;
+  std::vector<Blast> blasts;
+  u16 nextPlayerId = 1;
+  u16 nextEnemyId = 1;
+  u16 nextBulletId = 1;
+  u16 nextPickupId = 1;
+  u16 nextHazardId = 1;
+  f32 bossResetTimer = 0;
+  f32 secretResetTimer = 0;
+  u8 critHit = 0;
+  f32 leadTime = 0;
+  f32 challengerTime = 0;
+  u16 challengerId = 0;
+
+  // Lifecycle and tick.
+  void loadLevel(int level);
+  void step();
+  void startOver();
+  void sweep();
+  void emit(EventKind kind, Vec2 pos, f32 value, u16 a, u16 b);
+  std::vector<Event> takeEvents();
+
+  // Players.
+  u16 addPlayer(const std::string& name, PlayerClass cls);
+  bool removePlayer(u16 id);
+  bool classOpen(PlayerClass cls) const;
+  void setClass(Player& p, PlayerClass cls);
+  void rebalanceClasses();
+  Vec2 spawnPoint(int index) const;
+  void pushInput(u16 id, const PlayerInput& input);
+  void updatePlayer(Player& p);
+  void gatherBlockers(const Player& p);
+  void respawnPlayer(Player& p);
+  void killPlayer(Player& p);
+  void enterRoom(Player& p, int room);
+  void collectPickups(Player& p);
+  void addScore(Player& p, f32 points);
+  void updateLead();
+  void refreshGear(Player& p);
+  bool grantUpgrade(Player& p, int upgrade);
+  int alivePlayers() const;
+  bool supportPresent() const;
+  Player* player(u16 id);
+  const Player* player(u16 id) const;
+  Enemy* enemy(u16 id);
+  const Enemy* enemy(u16 id) const;
+
+  // Weapons and bullets.
+  void conformWeapons(Player& p);
+  void firePlayer(Player& p);
+  void spawnBullet(BulletKind kind, Vec2 pos, Vec2 vel, f32 damage, f32 life, bool fromPlayer, u16 owner);
+  void updateBullets();
+  void damagePlayer(Player& p, f32 amount);
+  void poisonPlayer(Player& p, f32 amount);
+  // x after every modifier: the shield takes it first, then health.
+  void hurtThroughShield(Player& p, f32 x);
+  // x after every modifier, straight off health.
+  void hurtThroughHealth(Player& p, f32 x);
+
+  // Pickups, props, hazards, mines and blasts.
+  Pickup& spawnPickup(PickupKind kind, u8 sub, Vec2 pos, bool expires);
+  void applyPickup(Player& p, Pickup& pickup);
+  f32 foodHeals(const Player& p, bool meal) const;
+  void damageProp(int prop, f32 amount);
+  // kind is a BlastKind.
+  void explode(Vec2 pos, f32 radius, f32 damage, u8 kind, u16 owner);
+  void updateBlasts();
+  void doExplosion(const Blast& blast);
+  void updateHazards();
+  void drainPulse(const Hazard& hazard);
+  void updateMines();
+  void startRoomHazard(int room, Vec2 pos, u8 kind);
+  void updateRoomHazards();
+
+  // Class abilities and skills.
+  void updateAbility(Player& p, bool pressed);
+  void updateQuickBar(Player& p);
+  void offerSkills(Player& p, u8 orbRarity);
+
+  // Bags and items.
+  bool giveItem(Player& p, const Item& item, LootSource source, Vec2 from);
+  void bagFull(Player& p);
+  int addConsumables(Player& p, Consumable type, int n);
+
+  // Environment events.
+  void scheduleEnv(int timer, f32 current);
+  void updateEnvironment();
+
+  // Enemies and waves.
+  f32 hpScale(f32 strength) const;
+  f32 dmgScale(f32 strength) const;
+  Enemy makeEnemy(EnemyKind kind, Vec2 pos, int room, f32 strength, u8 variant);
+  // The reference is valid until the enemy list next grows.
+  Enemy& spawnEnemy(EnemyKind kind, Vec2 pos, int room, f32 strength, u8 variant);
+  bool randomFreeCell(const Room& room, Vec2& out, f32 minDist);
+  int waveSize(const Room& room) const;
+  EnemyKind rollKind(f32 danger);
+  void spawnWave(int room, bool reinforce);
+  void populateLevel();
+  void updateRooms();
+  void wakeEnemy(Enemy& e);
+  void wakeRoom(int room);
+  void updateEnemies();
+  void damageEnemy(Enemy& e, f32 amount, u16 attacker);
+
+  // Spatial grid, flow field and enemy movement.
+  static constexpr f32 kCellSize = 96.0f;
+  void rebuildGrid();
+  // Calls visit(index into enemies) for every enemy listed in the cells the
+  // square centre +- radius touches; the visitor does its own filtering.
+  template <class Visitor>
+  void forEnemiesNear(Vec2 centre, f32 radius, Visitor&& visit) const;
+  void rebuildFlow();
+  Vec2 flowDir(Vec2 pos) const;
+  Vec2 chaseDir(const Enemy& e, const Player& p) const;
+  Player* nearestPlayer(Vec2 pos, f32 maxDist, int room);
+  void moveEnemy(Enemy& e, Vec2 want, f32 response);
+  bool keepOffPlayers(Enemy& e);
+  void separateCharacters();
+
+  // Bosses.
+  void updateBossResets();
+
+  // Next id from a counter that restarts at 1 every level; skips 0 on wrap.
+  static u16 takeId(u16& counter);
+};
+
+// A Healer's beam can lock on a player within 480 units in clear sight.
+bool beamReaches(const Map& map, Vec2 from, Vec2 to);
+
+// Distance-field value of a tile no player reaches within the bound.
+inline constexpr u16 kFlowUnreached = 0xffff;
+
+// Grid cell of a coordinate, clamped to [0, cells - 1]; NaN lands in cell 0.
+inline int gridCellOf(f32 v, int cells) {
+  const f32 c = std::floor(v / World::kCellSize);
+  if (!(c > 0)) return 0;
+  if (c >= static_cast<f32>(cells - 1)) return cells - 1;
+  return static_cast<int>(c);
+}
+
+template <class Visitor>
+void World::forEnemiesNear(Vec2 centre, f32 radius, Visitor&& visit) const {
+  if (gridCols <= 0 || gridRows <= 0) return;
+  const int c0 = gridCellOf(centre.x - radius, gridCols), c1 = gridCellOf(centre.x + radius, gridCols);
+  const int r0 = gridCellOf(centre.y - radius, gridRows), r1 = gridCellOf(centre.y + radius, gridRows);
+  for (int row = r0; row <= r1; ++row)
+    for (int col = c0; col <= c1; ++col)
+      for (const u32 i : grid[static_cast<std::size_t>(row) * gridCols + col]) visit(i);
+}
+
+}  // namespace zor

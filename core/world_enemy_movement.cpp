@@ -1,0 +1,213 @@
+// How enemies find players and move: the enemy grid rebuilt every tick, the
+// breadth-first distance field seeded at the players, target choice, one
+// movement step with separation, and the pushes that keep bodies apart.
+#include <algorithm>
+#include <cmath>
+
+#include "core/world.h"
+
+namespace zor {
+namespace {
+
+constexpr f32 kPlayerRadius = 13.0f;
+constexpr u16 kFlowBound = 70;  // the largest distance the field holds
+constexpr f32 kDiagonalCost = 0.4f;
+constexpr f32 kSeparationReach = 34.0f;
+constexpr f32 kPairReach = 60.0f;
+constexpr f32 kMaxSeparation = 160.0f;
+constexpr f32 kBossPlayerPush = 3.0f;
+
+f32 wallRadius(const Enemy& e) {
+  return std::min(e.radius, e.kind == EnemyKind::Boss ? 34.0f : 17.0f);
+}
+
+// Direction for bodies that sit exactly on each other: twins part along
+// different angles because their ids differ.
+Vec2 idAngle(u16 id) {
+  const f32 a = 2.4f * static_cast<f32>(id);
+  return {std::cos(a), std::sin(a)};
+}
+
+Vec2 unitOr0(Vec2 v) {
+  const f32 len = length(v);
+  return len > 1e-6f ? v / len : Vec2{};
+}
+
+bool sidelined(const Enemy& e) { return e.dead || e.warpIn > 0; }
+
+}  // namespace
+
+void World::rebuildGrid() {
+  for (const i32 c : gridUsed) grid[c].clear();
+  gridUsed.clear();
+  if (gridCols <= 0 || gridRows <= 0) return;
+  for (std::size_t i = 0; i < enemies.size(); ++i) {
+    const Enemy& e = enemies[i];
+    if (e.dead) continue;
+    // Truncating and flooring agree once negatives are clamped to cell 0.
+    const i32 c = gridCellOf(e.pos.y, gridRows) * gridCols + gridCellOf(e.pos.x, gridCols);
+    if (grid[c].empty()) gridUsed.push_back(c);
+    grid[c].push_back(static_cast<u32>(i));
+  }
+}
+
+void World::rebuildFlow() {
+  flow.assign(map.tiles.size(), kFlowUnreached);
+  flowQueue.clear();
+  for (const Player& p : players) {
+    if (!p.alive) continue;
+    const int col = tileOf(p.move.pos.x), row = tileOf(p.move.pos.y);
+    if (!map.inside(col, row)) continue;
+    const int t = map.index(col, row);
+    if (flow[t] != kFlowUnreached) continue;
+    flow[t] = 0;
+    flowQueue.push_back(t);
+  }
+
+  const int w = map.width;
+  for (std::size_t head = 0; head < flowQueue.size(); ++head) {
+    const int t = flowQueue[head];
+    const u16 d = flow[t];
+    if (d >= kFlowBound) continue;
+    const int col = t % w, row = t / w;
+    const int next[4][2] = {{col + 1, row}, {col - 1, row}, {col, row + 1}, {col, row - 1}};
+    for (const auto& n : next) {
+      if (map.blocksMove(n[0], n[1])) continue;
+      const int nt = map.index(n[0], n[1]);
+      if (flow[nt] != kFlowUnreached) continue;
+      flow[nt] = static_cast<u16>(d + 1);
+      flowQueue.push_back(nt);
+    }
+  }
+}
+
+Vec2 World::flowDir(Vec2 p) const {
+  const int col = tileOf(p.x), row = tileOf(p.y);
+  if (!map.inside(col, row) || flow.size() != map.tiles.size()) return {};
+  auto value = [&](int c, int r) { return flow[map.index(c, r)]; };
+  const u16 here = value(col, row);
+  f32 best = here == kFlowUnreached ? 1e9f : static_cast<f32>(here);
+  Vec2 result;
+
+  auto consider = [&](int c, int r, f32 extra) {
+    if (!map.inside(c, r) || value(c, r) == kFlowUnreached) return;
+    const f32 cost = static_cast<f32>(value(c, r)) + extra;
+    if (!(cost < best)) return;
+    best = cost;
+    result = unitOr0(tileCentre(c, r) - p);
+  };
+
+  for (int r = row - 1; r <= row + 1; ++r) {
+    if (r == row) {
+      consider(col - 1, r, 0);
+      consider(col + 1, r, 0);
+      continue;
+    }
+    // A diagonal step never cuts past a blocked corner.
+    const bool straightOpen = !map.blocksMove(col, r);
+    if (straightOpen && !map.blocksMove(col - 1, row)) consider(col - 1, r, kDiagonalCost);
+    consider(col, r, 0);
+    if (straightOpen && !map.blocksMove(col + 1, row)) consider(col + 1, r, kDiagonalCost);
+  }
+  return result;
+}
+
+Vec2 World::chaseDir(const Enemy& e, const Player& p) const {
+  const Vec2 straight = unitOr0(p.move.pos - e.pos);
+  if (!map.raycast(e.pos, p.move.pos, nullptr, true)) return straight;
+  const Vec2 f = flowDir(e.pos);
+  return f == Vec2{} ? straight : f;
+}
+
+Player* World::nearestPlayer(Vec2 pos, f32 maxDist, int room) {
+  Player* best = nullptr;
+  f32 bestScore = 1e30f;
+  const f32 max2 = maxDist * maxDist;
+  for (Player& p : players) {
+    if (!p.alive || (room >= 0 && p.room != room)) continue;
+    const f32 d2 = distSq(p.move.pos, pos);
+    if (d2 >= max2) continue;
+    const f32 threat = classInfo(p.playerClass).threat;
+    const f32 score = d2 / (threat * threat);
+    if (score < bestScore) {
+      bestScore = score;
+      best = &p;
+    }
+  }
+  return best;
+}
+
+void World::moveEnemy(Enemy& e, Vec2 want, f32 response) {
+  if (e.kind != EnemyKind::Boss) {
+    Vec2 push;
+    forEnemiesNear(e.pos, e.radius + kSeparationReach, [&](u32 j) {
+      const Enemy& o = enemies[j];
+      if (&o == &e || sidelined(o)) return;
+      const Vec2 d = e.pos - o.pos;
+      const f32 dist = length(d);
+      const f32 reach = e.radius + o.radius;
+      if (!(dist < reach)) return;
+      if (dist > 0.01f)
+        push += d / dist * (reach - dist) * 8.0f;
+      else
+        push += idAngle(e.id) * 20.0f;
+    });
+    const f32 len = length(push);
+    if (len > kMaxSeparation) push = push * (kMaxSeparation / len);
+    want += push;
+  }
+  const f32 k = std::min(response / 60.0f, 1.0f);
+  e.vel += (want - e.vel) * k;
+  e.pos = map.moveCircle(e.pos, e.vel / 60.0f, wallRadius(e));
+  keepOffPlayers(e);
+}
+
+bool World::keepOffPlayers(Enemy& e) {
+  const f32 need = e.radius + kPlayerRadius;
+  const Vec2 from = e.pos;
+  bool moved = false;
+  for (const Player& p : players) {
+    if (!p.alive || p.move.dashTime > 0) continue;  // a dash passes through
+    const Vec2 d = e.pos - p.move.pos;
+    const f32 d2 = lengthSq(d);
+    if (!(d2 < need * need)) continue;
+    const f32 len = std::sqrt(d2);
+    const Vec2 n = len > 0.01f ? d / len : idAngle(e.id);
+    const f32 overlap = need - len;
+    e.pos += n * (e.kind == EnemyKind::Boss ? std::min(overlap, kBossPlayerPush) : overlap);
+    moved = true;
+  }
+  // Slide from where the pushes started rather than resolving the end point:
+  // a push into a corner can land wholly inside a wall with no open side.
+  if (moved) e.pos = map.moveCircle(from, e.pos - from, wallRadius(e));
+  return moved;
+}
+
+void World::separateCharacters() {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+      if (sidelined(enemies[i])) continue;
+      const Vec2 centre = enemies[i].pos;
+      forEnemiesNear(centre, enemies[i].radius + kPairReach, [&](u32 j) {
+        if (j <= i) return;
+        Enemy& a = enemies[i];
+        Enemy& b = enemies[j];
+        if (sidelined(b)) return;
+        const Vec2 d = a.pos - b.pos;
+        const f32 reach = a.radius + b.radius;
+        const f32 d2 = lengthSq(d);
+        if (!(d2 < reach * reach)) return;
+        const f32 len = std::sqrt(d2);
+        const Vec2 n = len > 0.01f ? d / len : idAngle(a.id);
+        const f32 overlap = reach - len;
+        // Bosses hold their ground; everyone else shares the push.
+        const f32 share = a.kind == EnemyKind::Boss ? 0.0f : b.kind == EnemyKind::Boss ? 1.0f : 0.5f;
+        if (share > 0) a.pos = map.moveCircle(a.pos, n * overlap * share, wallRadius(a));
+        if (share < 1) b.pos = map.moveCircle(b.pos, -n * overlap * (1 - share), wallRadius(b));
+      });
+      keepOffPlayers(enemies[i]);
+    }
+  }
+}
+
+}  // namespace zor
