@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "core/world.h"
 
@@ -9,13 +10,25 @@ namespace {
 using namespace zor;
 
 // Steps a level-1 world whose players walk, dash, aim and fire from a seeded
-// script; reports the time of one tick.
+// script; reports the time of one tick. The players start spread over the
+// path and side rooms, and neither they nor the enemies can die, so the
+// enemies there wake and keep fighting for as long as the benchmark runs.
 void BM_WorldStep(benchmark::State& state) {
   WorldConfig cfg;
   cfg.seed = 99;
   World w(cfg);
+  for (Enemy& e : w.enemies) e.hp = e.maxHp = 1e9f;
   const int n = static_cast<int>(state.range(0));
-  for (int i = 0; i < n; ++i) w.addPlayer("bot" + std::to_string(i), static_cast<PlayerClass>(i % 3));
+  std::vector<int> rooms;
+  for (int r = 0; r < static_cast<int>(w.map.rooms.size()); ++r)
+    if (w.map.rooms[r].type == RoomType::Path || w.map.rooms[r].type == RoomType::Side) rooms.push_back(r);
+  for (int i = 0; i < n; ++i) {
+    Player& p = *w.player(w.addPlayer("bot" + std::to_string(i), static_cast<PlayerClass>(i % 3)));
+    p.immortal = 1;
+    p.infiniteAmmo = 1;
+    Vec2 at;
+    if (!rooms.empty() && w.randomFreeCell(w.map.rooms[rooms[i % rooms.size()]], at, 0)) p.move.pos = at;
+  }
   Rng script;
   script.seed(5, 5);
   u32 seq = 0;
@@ -33,6 +46,10 @@ void BM_WorldStep(benchmark::State& state) {
     w.step();
     benchmark::DoNotOptimize(w.takeEvents());
   }
+  int awake = 0;
+  for (const Enemy& e : w.enemies) awake += e.awake && !e.dead;
+  state.counters["awake"] = awake;
+  state.counters["enemies"] = static_cast<double>(w.enemies.size());
 }
 BENCHMARK(BM_WorldStep)->Arg(1)->Arg(16)->Arg(64);
 

@@ -112,6 +112,9 @@ struct Player {
   bool debuff(Debuff d) const { return debuffs[idx(d)] > 0; }
   bool owns(WeaponId w) const { return (weaponMask >> idx(w)) & 1u; }
   const Skill& skill(SkillId s) const { return skills[idx(s)]; }
+  // Whether the item would fit, in the bag or in the stacks already carried.
+  bool roomFor(const Item& item) const;
+  u32 carried(Consumable type) const;
 };
 
 }  // namespace zor

@@ -131,16 +131,41 @@ class World {
   // Class abilities and skills.
   void updateAbility(Player& p, bool pressed);
   void updateQuickBar(Player& p);
+  void useSlot(Player& p, int slot);
+  bool classSkill(Player& p);
+  bool activeSkill(Player& p, SkillId id, f32 power);
+  void dropSkillOrb(Vec2 at, u8 rarity);
   void offerSkills(Player& p, u8 orbRarity);
+  bool learnSkill(Player& p, const SkillOption& option);
+  void nextOffer(Player& p);
+  std::vector<u32> skillTargets;  // enemy indices, reused between uses
+  std::vector<u32> arcHits;
 
-  // Bags and items.
+  // Bags, trading and player actions.
+  bool giveGear(Player& p, const GearItem& gear, LootSource source, Vec2 from);
   bool giveItem(Player& p, const Item& item, LootSource source, Vec2 from);
   void bagFull(Player& p);
   int addConsumables(Player& p, Consumable type, int n);
+  bool useConsumable(Player& p, Consumable type);
+  void payEveryone(u32 coins);
+  bool atTerminal(const Player& p) const;
+  int closetInReach(const Player& p) const;
+  // The reference is valid until the pickup list next grows.
+  Pickup& dropItem(const Item& item, Vec2 at, bool expires);
+  void dropGear(const GearItem& gear, Vec2 at, bool expires);
+  void openCloset(Player& p, int closet);
+  void playerAction(u16 playerId, ActionKind kind, u8 arg, u16 item);
 
   // Environment events.
   void scheduleEnv(int timer, f32 current);
   void updateEnvironment();
+  // Null when the event cannot start now; valid until envEvents next grows.
+  EnvEvent* startEnv(EnvKind kind);
+  void runEnv(EnvEvent& e);
+  void resolveEnv(EnvEvent& e);
+  void spinWheel(WheelPrize prize);
+  bool exposedToSun(Vec2 p) const;
+  std::vector<i32> envPicks;  // candidate props or rooms, reused between starts
 
   // Enemies and waves.
   f32 hpScale(f32 strength) const;
@@ -157,7 +182,10 @@ class World {
   void wakeEnemy(Enemy& e);
   void wakeRoom(int room);
   void updateEnemies();
+  void updateEnemy(Enemy& e);
+  void enemyFire(Enemy& e, f32 angle, BulletKind kind, f32 speed, f32 damage, f32 life, bool emitShot);
   void damageEnemy(Enemy& e, f32 amount, u16 attacker);
+  void killEnemy(Enemy& e, u16 killer, bool byPlayer);
 
   // Spatial grid, flow field and enemy movement.
   static constexpr f32 kCellSize = 96.0f;
@@ -175,14 +203,41 @@ class World {
   void separateCharacters();
 
   // Bosses.
+  void updateBoss(Enemy& boss, Player& target, f32 dist);
+  void startBossPattern(Enemy& boss);
+  void endBossPattern(Enemy& boss);
   void updateBossResets();
+  void resetBoss(Enemy& boss);
+  void bossDefeated(Enemy& boss, u16 killer);
+
+  // Loot.
+  void dropLoot(const Enemy& e);
+  void lootFromEnemy(const Enemy& e);
+  Vec2 lootSpot(Vec2 centre, f32 d);
+  Vec2 scatterSpot(Vec2 centre);
+  Vec2 coinSpot(Vec2 centre);
+  void scatterPickup(PickupKind kind, u8 sub, Vec2 centre);
+  void dropCoins(u8 sub, Vec2 centre);
+  void giveLootGear(Player& p, Rarity rarity, LootSource source, Vec2 from);
 
   // Next id from a counter that restarts at 1 every level; skips 0 on wrap.
   static u16 takeId(u16& counter);
 };
 
+// x wrapped into [-pi, pi).
+f32 wrapAngle(f32 x);
+// Turns an enemy toward angle a by at most k radians.
+void turnToward(Enemy& e, f32 a, f32 k);
+
 // A Healer's beam can lock on a player within 480 units in clear sight.
 bool beamReaches(const Map& map, Vec2 from, Vec2 to);
+
+// What every attack of the player is scaled by: weapons, grenades, skills.
+f32 damageMultiplier(const Player& p);
+
+// What an online account keeps of a player between visits.
+AccountProps accountProps(const Player& p);
+void applyAccountProps(Player& p, const AccountProps& props);
 
 // Distance-field value of a tile no player reaches within the bound.
 inline constexpr u16 kFlowUnreached = 0xffff;

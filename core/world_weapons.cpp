@@ -41,12 +41,16 @@ f32 rateFactor(const Player& p) {
 
 f32 damageFactor(const Player& p, WeaponId w) {
   if (weaponInfo(w).bullet == BulletKind::HealDose) return 1 + p.gear.power;
+  return damageMultiplier(p);
+}
+
+}  // namespace
+
+f32 damageMultiplier(const Player& p) {
   return (1 + 0.15f * p.upgrades[idx(UpgradeId::Damage)]) * (p.buff(BuffId::Fury) ? 1.75f : 1.0f) *
          classInfo(p.playerClass).damageFactor * (1 + p.gear.power) *
          (p.debuff(Debuff::Weakened) ? 0.6f : 1.0f) * skillFactor(p, SkillId::Might) * (frenzy(p) ? 1.25f : 1.0f);
 }
-
-}  // namespace
 
 void World::conformWeapons(Player& p) {
   const WeaponId own = ownWeapon(p.playerClass);
