@@ -118,4 +118,57 @@ void BM_EnemyMovement(benchmark::State& state) {
 }
 BENCHMARK(BM_EnemyMovement);
 
+
+// The load the server's tick is sized for: 64 players spread over a
+// mid-game level whose every wave is placed and awake, bullets in the air,
+// and a meteor shower running.
+void BM_MidGameStep(benchmark::State& state) {
+  WorldConfig cfg;
+  cfg.seed = 77;
+  cfg.startLevel = 6;
+  World w(cfg);
+  for (int r = 0; r < static_cast<int>(w.map.rooms.size()); ++r)
+    while (w.roomStates[r].wavesLeft > 0) w.spawnWave(r, true);
+  w.sweep();
+  for (Enemy& e : w.enemies) {
+    e.warpIn = 0;
+    e.awake = 1;
+    e.hp = e.maxHp = 1e9f;
+  }
+  for (int i = 0; i < 64; ++i) {
+    Player& p = *w.player(w.addPlayer("bot" + std::to_string(i), static_cast<PlayerClass>(i % 3)));
+    p.immortal = 1;
+    p.infiniteAmmo = 1;
+    p.weaponMask = 0xff;
+    const Room& room = w.map.rooms[i % w.map.rooms.size()];
+    Vec2 at;
+    if (w.randomFreeCell(room, at, 0)) p.move.pos = at;
+  }
+  Rng script;
+  script.seed(8, 8);
+  u32 seq = 0;
+  for (auto _ : state) {
+    ++seq;
+    if (seq % 120 == 1) w.startEnv(EnvKind::Meteor);
+    for (const Player& p : w.players) {
+      PlayerInput in;
+      in.seq = seq;
+      in.moveX = static_cast<i8>(static_cast<int>(script.below(255)) - 127);
+      in.moveY = static_cast<i8>(static_cast<int>(script.below(255)) - 127);
+      in.aim = static_cast<u16>(script.next());
+      in.buttons = button::kFire;
+      in.weaponSlot = static_cast<u8>(script.below(8));
+      w.pushInput(p.id, in);
+    }
+    w.step();
+    benchmark::DoNotOptimize(w.takeEvents());
+  }
+  int awake = 0;
+  for (const Enemy& e : w.enemies) awake += e.awake && !e.dead;
+  state.counters["awake"] = awake;
+  state.counters["bullets"] = static_cast<double>(w.bullets.size());
+  state.counters["env"] = static_cast<double>(w.envEvents.size());
+}
+BENCHMARK(BM_MidGameStep);
+
 }  // namespace
