@@ -20,7 +20,6 @@ constexpr f32 kCanisterDamage = 22.0f;
 constexpr f32 kCanisterDelay = 0.05f;
 constexpr f32 kCrateDropChance = 0.3f;
 constexpr f32 kEnemyMargin = 70.0f;
-constexpr f32 kPlayerBody = 13.0f;
 constexpr f32 kPropMargin = 12.0f;
 constexpr f32 kMineChain = 0.12f;
 constexpr f32 kMineTrigger2 = 900.0f;  // 30 units
@@ -105,7 +104,7 @@ void World::doExplosion(const Blast& queued) {
   if (hurtsPlayers) {
     const f32 share = blast.kind == BlastKind::Both ? 0.6f : 1.0f;
     for (std::size_t i = 0; i < players.size(); ++i) {
-      const f32 e = length(players[i].move.pos - c) - kPlayerBody;
+      const f32 e = length(players[i].move.pos - c) - kBodyRadius;
       if (e < r) damagePlayer(players[i], blast.damage * falloff(e / r) * share);
     }
   }

@@ -9,7 +9,6 @@
 namespace zor {
 namespace {
 
-constexpr f32 kPlayerRadius = 13.0f;
 constexpr u16 kFlowBound = 70;  // the largest distance the field holds
 constexpr f32 kDiagonalCost = 0.4f;
 constexpr f32 kSeparationReach = 34.0f;
@@ -163,7 +162,7 @@ void World::moveEnemy(Enemy& e, Vec2 want, f32 response) {
 }
 
 bool World::keepOffPlayers(Enemy& e) {
-  const f32 need = e.radius + kPlayerRadius;
+  const f32 need = e.radius + kBodyRadius;
   const Vec2 from = e.pos;
   bool moved = false;
   for (const Player& p : players) {

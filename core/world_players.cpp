@@ -10,7 +10,6 @@ namespace {
 
 constexpr f32 kSpawnGuard = 2.5f;
 constexpr f32 kRespawnDelay = 3.0f;
-constexpr f32 kPlayerRadius = 13.0f;
 constexpr f32 kBlockerReach = 140.0f;
 constexpr f32 kGridCell = 96.0f;
 constexpr int kIdleFireTicks = 11;
@@ -145,7 +144,7 @@ Vec2 World::spawnPoint(int index) const {
   if (index < 1) return base;
   const f32 angle = static_cast<f32>(index) * 2.399f;
   const f32 d = 26.0f + 6.0f * static_cast<f32>(index % 4);
-  return map.moveCircle(base, {d * std::cos(angle), d * std::sin(angle)}, kPlayerRadius);
+  return map.moveCircle(base, {d * std::cos(angle), d * std::sin(angle)}, kBodyRadius);
 }
 
 void World::pushInput(u16 id, const PlayerInput& input) {

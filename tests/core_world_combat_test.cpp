@@ -4,12 +4,14 @@
 #include <set>
 #include <string>
 
+#include "tests/digest.h"
 #include "tests/world_arena.h"
 
 namespace zor {
 namespace {
 
 using test::Arena;
+using test::Digest;
 
 Arena room() {
   return Arena({
@@ -528,15 +530,6 @@ TEST(Damage, PoisonIgnoresShieldAndArmourAndCanKill) {
 // Four players with every weapon, held fire and weapon switches from a seeded
 // script, on a real level with its props and mines, plus bombs, grenades and
 // drain pulses dropped among them. The event stream must replay bit for bit.
-struct Digest {
-  u64 h = 0xcbf29ce484222325ULL;
-  template <class T>
-  void value(const T& v) {
-    const auto* b = reinterpret_cast<const u8*>(&v);
-    for (std::size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
-  }
-};
-
 struct SoakResult {
   u64 events = 0;
   u64 state = 0;
@@ -593,11 +586,7 @@ SoakResult armedRun(int ticks) {
     w.step();
     for (const Event& e : w.takeEvents()) {
       if (e.kind == EventKind::Shot && e.a < 8) out.weaponsFired.insert(e.a);
-      events.value(e.kind);
-      events.value(e.pos);
-      events.value(e.value);
-      events.value(e.a);
-      events.value(e.b);
+      events.event(e);
     }
   }
   Digest state;

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "core/world.h"
+#include "tests/digest.h"
 #include "tests/map_fixture.h"
 
 namespace zor {
 namespace {
+
+using test::Digest;
 
 u16 cueOf(EnvKind kind, EnvStage stage) { return static_cast<u16>(idx(kind) * 256 + static_cast<int>(stage)); }
 
@@ -819,15 +822,6 @@ TEST(Wheel, MysteryPrizeDropsAnOrbAboveThePlayers) {
 
 // Four scripted players roam levels with events on; the event stream and the
 // final state must replay bit for bit.
-struct Digest {
-  u64 h = 0xcbf29ce484222325ULL;
-  template <class T>
-  void value(const T& v) {
-    const auto* b = reinterpret_cast<const u8*>(&v);
-    for (std::size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
-  }
-};
-
 struct RunDigest {
   u64 events = 0, state = 0;
   int cues = 0;
@@ -860,11 +854,7 @@ RunDigest scriptedRun(int level, int ticks) {
     w.step();
     for (const Event& e : w.takeEvents()) {
       out.cues += e.kind == EventKind::EnvCue;
-      events.value(e.kind);
-      events.value(e.pos);
-      events.value(e.value);
-      events.value(e.a);
-      events.value(e.b);
+      events.event(e);
     }
   }
   Digest state;

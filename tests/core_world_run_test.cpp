@@ -9,19 +9,12 @@
 #include <string>
 
 #include "core/world.h"
+#include "tests/digest.h"
 
 namespace zor {
 namespace {
 
-struct Digest {
-  u64 h = 0xcbf29ce484222325ULL;
-  void bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const u8*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
-  }
-  template <class T>
-  void value(const T& v) { bytes(&v, sizeof v); }
-};
+using test::Digest;
 
 constexpr f32 kTwoPi = 6.2831855f;
 constexpr WeaponId kArms[4] = {WeaponId::Rockets, WeaponId::Railgun, WeaponId::Plasma, WeaponId::Smg};
@@ -51,11 +44,7 @@ class RunHarness {
       w_.step();
       ++ticks;
       for (const Event& e : w_.takeEvents()) {
-        events_.value(e.kind);
-        events_.value(e.pos);
-        events_.value(e.value);
-        events_.value(e.a);
-        events_.value(e.b);
+        events_.event(e);
         if (e.kind == EventKind::BossDefeated) ++bossesBeaten;
       }
     }

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "core/world.h"
+#include "tests/digest.h"
 
 namespace zor {
 namespace {
+
+using test::Digest;
 
 WorldConfig config(u32 seed, int startLevel = 1) {
   WorldConfig c;
@@ -347,16 +350,6 @@ TEST(Players, DeathAndRespawn) {
 
 // Four players driven by a seeded script: sticks, dashes, fire and weapon
 // slots. The event stream and the final state must replay bit for bit.
-struct Digest {
-  u64 h = 0xcbf29ce484222325ULL;
-  void bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const u8*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
-  }
-  template <class T>
-  void value(const T& v) { bytes(&v, sizeof v); }
-};
-
 std::pair<u64, u64> scriptedRun(int ticks) {
   World w(config(1234));
   u16 ids[4];
@@ -381,11 +374,7 @@ std::pair<u64, u64> scriptedRun(int ticks) {
     }
     w.step();
     for (const Event& e : w.takeEvents()) {
-      events.value(e.kind);
-      events.value(e.pos);
-      events.value(e.value);
-      events.value(e.a);
-      events.value(e.b);
+      events.event(e);
     }
   }
   Digest state;
