@@ -11,6 +11,9 @@
 
 namespace zor {
 
+// Seconds of protection after joining, respawning and every level start.
+inline constexpr f32 kSpawnGuard = 2.5f;
+
 // Inputs waiting for a player: a ring of 32, the oldest dropped when full.
 class InputQueue {
  public:

@@ -10,8 +10,6 @@
 namespace zor {
 namespace {
 
-constexpr f32 kSpawnGuard = 2.5f;
-constexpr f32 kGridCell = 96.0f;
 
 void countDown(f32& timer) { timer = std::max(timer - kDt, 0.0f); }
 
@@ -55,8 +53,8 @@ void World::loadLevel(int newLevel) {
   checkpoint = 0;
   bossId = secretBossId = 0;
 
-  gridCols = static_cast<i32>(std::ceil(map.width * kTile / kGridCell)) + 1;
-  gridRows = static_cast<i32>(std::ceil(map.height * kTile / kGridCell)) + 1;
+  gridCols = static_cast<i32>(std::ceil(map.width * kTile / kCellSize)) + 1;
+  gridRows = static_cast<i32>(std::ceil(map.height * kTile / kCellSize)) + 1;
   for (auto& cell : grid) cell.clear();
   grid.resize(static_cast<std::size_t>(gridCols) * gridRows);
   gridUsed.clear();

@@ -8,10 +8,8 @@
 namespace zor {
 namespace {
 
-constexpr f32 kSpawnGuard = 2.5f;
 constexpr f32 kRespawnDelay = 3.0f;
 constexpr f32 kBlockerReach = 140.0f;
-constexpr f32 kGridCell = 96.0f;
 constexpr int kIdleFireTicks = 11;
 constexpr f32 kOutletReach2 = 3844.0f;       // 62 units
 constexpr f32 kOutletCharge = 0.53333336f;   // 32 shield per second
@@ -269,12 +267,8 @@ void World::gatherBlockers(const Player& p) {
   blockers.clear();
   if (grid.empty()) return;
   const Vec2 pos = p.move.pos;
-  auto cell = [](f32 v, int count) {
-    const f32 c = std::floor(v / kGridCell);
-    return static_cast<int>(std::clamp(c, 0.0f, static_cast<f32>(count - 1)));
-  };
-  const int r0 = cell(pos.y - kBlockerReach, gridRows), r1 = cell(pos.y + kBlockerReach, gridRows);
-  const int c0 = cell(pos.x - kBlockerReach, gridCols), c1 = cell(pos.x + kBlockerReach, gridCols);
+  const int r0 = gridCellOf(pos.y - kBlockerReach, gridRows), r1 = gridCellOf(pos.y + kBlockerReach, gridRows);
+  const int c0 = gridCellOf(pos.x - kBlockerReach, gridCols), c1 = gridCellOf(pos.x + kBlockerReach, gridCols);
   for (int row = r0; row <= r1; ++row) {
     for (int col = c0; col <= c1; ++col) {
       for (u32 ei : grid[static_cast<std::size_t>(row) * gridCols + col]) {
