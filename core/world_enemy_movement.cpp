@@ -176,9 +176,14 @@ bool World::keepOffPlayers(Enemy& e) {
     e.pos += n * (e.kind == EnemyKind::Boss ? std::min(overlap, kBossPlayerPush) : overlap);
     moved = true;
   }
-  // Slide from where the pushes started rather than resolving the end point:
-  // a push into a corner can land wholly inside a wall with no open side.
-  if (moved) e.pos = map.moveCircle(from, e.pos - from, wallRadius(e));
+  if (moved) {
+    const f32 r = wallRadius(e);
+    const Vec2 pushed = e.pos;
+    e.pos = map.moveCircle(pushed, {0, 0}, r);
+    // A push deep into a corner can leave the centre in a wall tile with no
+    // open side, where resolving cannot get it out: slide there instead.
+    if (map.circleBlocked(e.pos, r)) e.pos = map.moveCircle(from, pushed - from, r);
+  }
   return moved;
 }
 
