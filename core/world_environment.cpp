@@ -307,7 +307,7 @@ void runBreach(World& w, const EnvEvent& e, bool pulse) {
     Pickup& pk = w.pickups[i];
     if (pk.gone) continue;
     const Vec2 pull = breachPull(w.map, w.envEvents, pk.pos);
-    if (pull.x != 0 || pull.y != 0) pk.pos = w.map.moveCircle(pk.pos, pull * 0.8f / 60.0f, 8);
+    pk.pos = w.map.moveCircle(pk.pos, pull * 0.8f / 60.0f, 8);
   }
   if (!pulse) return;
   for (std::size_t i = 0; i < w.players.size(); ++i) {
