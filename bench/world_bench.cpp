@@ -53,13 +53,8 @@ void BM_WorldStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldStep)->Arg(1)->Arg(16)->Arg(64);
 
-// A level-10 world with every wave of every room placed and awake, and four
-// players spread over the rooms: the heaviest enemy load a level reaches.
-World crowdedLevel() {
-  WorldConfig cfg;
-  cfg.seed = 99;
-  cfg.startLevel = 10;
-  World w(cfg);
+// Every wave of every room placed at once, arrived and awake.
+void placeEveryWave(World& w) {
   for (int r = 0; r < static_cast<int>(w.map.rooms.size()); ++r)
     while (w.roomStates[r].wavesLeft > 0) w.spawnWave(r, true);
   w.sweep();
@@ -67,6 +62,16 @@ World crowdedLevel() {
     e.warpIn = 0;
     e.awake = 1;
   }
+}
+
+// A level-10 world with every wave of every room placed and awake, and four
+// players spread over the rooms: the heaviest enemy load a level reaches.
+World crowdedLevel() {
+  WorldConfig cfg;
+  cfg.seed = 99;
+  cfg.startLevel = 10;
+  World w(cfg);
+  placeEveryWave(w);
   for (int i = 0; i < 4; ++i) {
     w.addPlayer("bot" + std::to_string(i), static_cast<PlayerClass>(i % 3));
     const Room& room = w.map.rooms[(i * 3 + 1) % w.map.rooms.size()];
@@ -127,14 +132,8 @@ void BM_MidGameStep(benchmark::State& state) {
   cfg.seed = 77;
   cfg.startLevel = 6;
   World w(cfg);
-  for (int r = 0; r < static_cast<int>(w.map.rooms.size()); ++r)
-    while (w.roomStates[r].wavesLeft > 0) w.spawnWave(r, true);
-  w.sweep();
-  for (Enemy& e : w.enemies) {
-    e.warpIn = 0;
-    e.awake = 1;
-    e.hp = e.maxHp = 1e9f;
-  }
+  placeEveryWave(w);
+  for (Enemy& e : w.enemies) e.hp = e.maxHp = 1e9f;
   for (int i = 0; i < 64; ++i) {
     Player& p = *w.player(w.addPlayer("bot" + std::to_string(i), static_cast<PlayerClass>(i % 3)));
     p.immortal = 1;

@@ -11,21 +11,8 @@ namespace zor {
 namespace {
 
 using test::Arena;
+using test::room;
 using test::Digest;
-
-Arena room() {
-  return Arena({
-      "####################",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "####################",
-  });
-}
 
 void give(Player& p, WeaponId w, int ammo) {
   p.weaponMask = static_cast<u8>(p.weaponMask | (1u << idx(w)));

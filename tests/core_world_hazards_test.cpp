@@ -9,20 +9,7 @@ namespace zor {
 namespace {
 
 using test::Arena;
-
-Arena room() {
-  return Arena({
-      "####################",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "####################",
-  });
-}
+using test::room;
 
 std::vector<Event> only(const std::vector<Event>& events, EventKind kind) {
   std::vector<Event> out;
