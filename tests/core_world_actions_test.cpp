@@ -14,17 +14,7 @@ constexpr Vec2 kHere{300, 180};
 
 // A room with the supply terminal where the test player stands.
 Arena shop() {
-  Arena a({
-      "####################",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "#..................#",
-      "####################",
-  });
+  Arena a = test::room();
   a.w.map.hasTerminal = true;
   a.w.map.terminal = kHere;
   return a;

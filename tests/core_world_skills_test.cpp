@@ -11,26 +11,11 @@ namespace zor {
 namespace {
 
 using test::Arena;
+using test::room;
 
 constexpr Vec2 kHere{300, 180};
 constexpr u8 kStun = idx(SkillId::StunPulse);
 constexpr u8 kArc = idx(SkillId::ArcLightning);
-
-Arena room(u32 seed = 1) {
-  return Arena(
-      {
-          "####################",
-          "#..................#",
-          "#..................#",
-          "#..................#",
-          "#..................#",
-          "#..................#",
-          "#..................#",
-          "#..................#",
-          "####################",
-      },
-      seed);
-}
 
 std::vector<Event> only(const std::vector<Event>& events, EventKind kind) {
   std::vector<Event> out;

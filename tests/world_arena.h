@@ -101,8 +101,9 @@ struct Arena {
 };
 
 // An open 18 x 7 floor inside a wall ring.
-inline Arena room() {
-  return Arena({
+inline Arena room(u32 seed = 1) {
+  return Arena(
+      {
       "####################",
       "#..................#",
       "#..................#",
@@ -112,7 +113,8 @@ inline Arena room() {
       "#..................#",
       "#..................#",
       "####################",
-  });
+      },
+      seed);
 }
 
 }  // namespace zor::test
