@@ -1,0 +1,32 @@
+// Where signed-in accounts keep their worn bag, coins and consumables between
+// visits: the store interface, its one implementation over the website's
+// account socket, and the props' JSON form in both directions.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/items.h"
+
+namespace zor {
+
+// Calls block on the website; only the account keeper's worker makes them.
+class AccountStore {
+ public:
+  enum Result : int { Ok = 0, NotFound = 1, Failed = 2 };
+
+  virtual ~AccountStore() = default;
+  virtual Result load(const std::string& id, AccountProps& out, std::string& error) = 0;
+  virtual Result save(const std::string& id, const AccountProps& props, std::string& error) = 0;
+};
+
+// HTTP/1.0 over the Unix stream socket at `socketPath`, one connection per
+// call. The path is checked on use, not here.
+std::unique_ptr<AccountStore> websiteAccounts(const std::string& socketPath);
+
+std::string accountPropsJson(const AccountProps& props);
+// False unless the text is an object with an object "props"; `out` then holds
+// the starter bag and zeros. Bad or missing members fall back one by one.
+bool parseAccountProps(const std::string& json, AccountProps& out);
+
+}  // namespace zor
