@@ -84,7 +84,7 @@ bool Audio::init() {
     Slot& slot = sfx[e];
     slot.samples = synth::buildSfx(static_cast<Sfx>(e));
     for (float& x : slot.samples) x = std::clamp(x, -1.0f, 1.0f);
-    slot.voiceCount = (kFourVoices >> e) & 1u ? 4 : 2;
+    slot.voiceCount = e < 32 && ((kFourVoices >> e) & 1u) ? 4 : 2;
   }
   bossLoop.samples = synth::buildBoss();
   synth::shapeMusic(bossLoop.samples, 0.85f);

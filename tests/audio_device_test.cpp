@@ -27,7 +27,7 @@ TEST(AudioDevice, InitRendersEveryEffectAndTheShapedBossLoop) {
   EXPECT_TRUE(a.open);
   locked(a, [&] {
     for (int e = 0; e < kSfxCount; ++e) {
-      const bool four = (0x40003F67u >> e) & 1u;
+      const bool four = e < 32 && ((0x40003F67u >> e) & 1u);
       EXPECT_EQ(a.sfx[e].voiceCount, four ? 4 : 2) << e;
       EXPECT_EQ(a.sfx[e].samples, synth::buildSfx(static_cast<Sfx>(e))) << e;
     }
