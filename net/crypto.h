@@ -17,6 +17,17 @@ bool ed25519Check(const u8 (&signature)[64], const std::array<u8, 32>& key, std:
 // parameter, so this is not a cut-down longer digest).
 void blake2bKeyed4(const std::array<u8, 32>& key, const u8* msg, std::size_t size, u8 (&out)[4]);
 
+// Incremental SHA-256 (FIPS 180-4); the state is libsodium's, kept opaque here.
+class Sha256 {
+ public:
+  Sha256();
+  void add(const void* bytes, std::size_t size);
+  std::array<u8, 32> finish();
+
+ private:
+  alignas(16) unsigned char state_[128];
+};
+
 // Bytes from the system's random source.
 void randomBytes(void* out, std::size_t size);
 
