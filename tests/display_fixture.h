@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
+#include "platform/gfx.h"
 #include "platform/gpu.h"
 #include "platform/sys.h"
 
@@ -44,19 +44,18 @@ class WindowTest : public ::testing::Test {
   }
 };
 
-// The window and the GPU with a plain white atlas.
+// The window and the GPU with the font atlas, as the client starts them.
 class GpuTest : public WindowTest {
  protected:
   static void SetUpTestSuite() {
     WindowTest::SetUpTestSuite();
     if (!windowOpen()) return;
-    std::vector<unsigned char> white(128 * 132 * 4, 255);
     ::testing::internal::CaptureStderr();
-    gpuOpen() = gpu::init(sys::window(), white.data(), 128, 132);
+    gpuOpen() = gfx::init(sys::window());
     reason() = trimmed(::testing::internal::GetCapturedStderr());
   }
   static void TearDownTestSuite() {
-    if (gpuOpen()) gpu::shutdown();
+    if (gpuOpen()) gfx::shutdown();
     gpuOpen() = false;
     WindowTest::TearDownTestSuite();
   }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "display_fixture.h"
 #include "png_fixture.h"
@@ -17,7 +18,7 @@ struct Rgba {
   std::uint8_t r, g, b, a;
 };
 
-// An untextured rectangle in window points (the test atlas is all white).
+// An untextured rectangle in window points, sampling the atlas's white rows.
 void rect(float x, float y, float w, float h, Rgba c) {
   gpu::Vertex* v = gpu::add(6);
   const float xs[6] = {x, x + w, x + w, x, x + w, x};
