@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gpu.h"
+#include "png_fixture.h"
 
 namespace {
 
@@ -144,6 +145,23 @@ TEST(BackEndWithoutDevice, RecordsButNeitherMakesTargetsNorSubmits) {
   EXPECT_EQ(gpu::screenPass().count, 6u);
   EXPECT_FALSE(gpu::endFrame(nullptr));
   gpu::shutdown();
+}
+
+// Both swapchain byte orders come out as RGB.
+TEST(Screenshots, EitherByteOrderIsWrittenAsRgb) {
+  const unsigned char bgra[8] = {0x30, 0x20, 0x10, 0xff, 0xcc, 0xbb, 0xaa, 0x00};
+  const unsigned char rgba[8] = {0x10, 0x20, 0x30, 0xff, 0xaa, 0xbb, 0xcc, 0x00};
+  for (bool isBgra : {true, false}) {
+    std::string path = zor::test::picturePath(isBgra ? "png_bgra.png" : "png_rgba.png");
+    ASSERT_TRUE(gpu::writePng(path.c_str(), isBgra ? bgra : rgba, 1, 2, isBgra));
+    zor::test::Picture pic = zor::test::readPng(path);
+    ASSERT_EQ(pic.w, 1);
+    ASSERT_EQ(pic.h, 2);
+    EXPECT_EQ(pic.at(0, 0), (zor::test::Picture::Rgb{0x10, 0x20, 0x30})) << isBgra;
+    EXPECT_EQ(pic.at(0, 1), (zor::test::Picture::Rgb{0xaa, 0xbb, 0xcc})) << isBgra;
+  }
+  EXPECT_FALSE(gpu::writePng("/nonexistent-dir/x.png", rgba, 1, 2, false));
+  EXPECT_FALSE(gpu::writePng(zor::test::picturePath("empty.png").c_str(), rgba, 0, 2, false));
 }
 
 }  // namespace
