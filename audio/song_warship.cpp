@@ -121,7 +121,8 @@ std::vector<float> warshipSong(unsigned parts) {
       const double start = r.bar * kBar + r.beat * kBeat;
       play(s.part, start, r.beats * 0.4838709677419355 * 0.92, noteFreq(r.note), kLine, 1);
       if (r.bar >= 8)
-        ring(s.part, start, noteFreq(r.note + 12), 0.035f, 0.35f, {{1, 1, 1}, {2.76f, 0.35f, 0.4f}, {5.4f, 0.15f, 0.2f}});
+        ring(s.part, start, noteFreq(r.note + 12), 0.035f, 0.35f,
+             {{1, 1, 1}, {2.76f, 0.35f, 0.4f}, {5.4f, 0.15f, 0.2f}});
     }
   if (hasPart(parts, 4)) {
     sumInto(s.mix, s.part, 1);
