@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -89,4 +90,9 @@ struct Audio {
   void setLevelMusic(int song);
   // Once per frame, first thing.
   void update(float dt);
+
+  // Writes every effect, level song and the boss loop into the existing
+  // folder dir as WAV files; true only when all of them were written whole.
+  // A failed file does not stop the others.
+  static bool dump(const std::string& dir);
 };

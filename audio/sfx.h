@@ -14,3 +14,6 @@ enum class Sfx : int {
   AirStrike, MeteorFall, MeteorImpact, PortalOpen, Warp, FlareAlarm, Breach, WheelSpin, WheelStop, Splash,
 };
 static_assert(static_cast<int>(Sfx::Splash) == kSfxCount - 1);
+
+// The effect's name in file names ("rifle", "enemy_shot", ...).
+const char* sfxName(Sfx sfx);

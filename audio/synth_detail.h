@@ -3,7 +3,11 @@
 // tests include this; the rest of the program sees audio.h and synth.h.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <initializer_list>
+#include <numbers>
 #include <vector>
 
 #include "audio/synth.h"
@@ -73,6 +77,35 @@ std::vector<float> reverb(const Bus& bus, float feedback, float damping);
 // A 4097-point wavetable of the given harmonic amplitudes, peak 1.
 std::vector<float> harmonics(std::initializer_list<float> amps);
 
+// Trapezoidal state-variable filter, in double precision; both states
+// start at 0.
+struct Svf {
+  double k = 1.4, a1 = 0, a2 = 0, a3 = 0;
+  double z1 = 0, z2 = 0;
+  double lp = 0, bp = 0;
+
+  void tune(double fc, double damping) {
+    fc = std::clamp(fc, 5.0, 19845.0);
+    const double g = std::tan(std::numbers::pi * fc / kRate);
+    k = damping;
+    a1 = 1.0 / (1.0 + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
+  }
+  void run(double x) {
+    const double d = x - z2;
+    bp = a1 * z1 + a2 * d;
+    lp = z2 + a2 * z1 + a3 * d;
+    z1 = 2 * bp - z1;
+    z2 = 2 * lp - z2;
+  }
+  double high(double x) const { return x - k * bp - lp; }
+};
+
+// Test seam: while set on a thread, every note that a voice places on a
+// bus there records the sample it starts at.
+inline thread_local std::vector<std::size_t>* noteStarts = nullptr;
+
 // The loudness factor hiss applies at cut-off fc: low cut-offs of the
 // band-limited bands are boosted so that they sound about as loud.
 float hissLoudness(Band band, double fc);
@@ -87,6 +120,10 @@ void finishEffect(std::vector<float>& samples, float level);
 // Soft clip tanh(1.2x) and peak to the given value: how music loops are
 // made ready for the mixer.
 void shapeMusic(std::vector<float>& samples, float peak);
+
+// The WAV file image of mono samples: 16-bit PCM at 44100 Hz, saturating
+// outside [-1, 1], a NaN becoming 0.
+std::vector<unsigned char> pcmWav(const std::vector<float>& samples);
 
 // The parts of the boss loop, to render some of them alone.
 enum BossPart : unsigned {

@@ -12,7 +12,6 @@
 namespace synth {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRateD = kRate;
 
@@ -33,6 +32,7 @@ class Cursor {
       i_ = static_cast<std::size_t>(first);
       ok_ = true;
     }
+    if (ok_ && noteStarts) noteStarts->push_back(i_);
   }
 
   // The samples a note of `length` samples writes.
@@ -58,30 +58,6 @@ std::size_t samplesOf(double seconds) {
   const double x = seconds * kRateD;
   return x > 0 ? static_cast<std::size_t>(x) : 0;
 }
-
-// Trapezoidal state-variable filter.
-struct Svf {
-  double k = 1.4, a1 = 0, a2 = 0, a3 = 0;
-  double z1 = 0, z2 = 0;
-  double lp = 0, bp = 0;
-
-  void tune(double fc, double damping) {
-    fc = std::clamp(fc, 5.0, 19845.0);
-    const double g = std::tan(kPi * fc / kRateD);
-    k = damping;
-    a1 = 1.0 / (1.0 + g * (g + k));
-    a2 = g * a1;
-    a3 = g * a2;
-  }
-  void run(double x) {
-    const double d = x - z2;
-    bp = a1 * z1 + a2 * d;
-    lp = z2 + a2 * z1 + a3 * d;
-    z1 = 2 * bp - z1;
-    z2 = 2 * lp - z2;
-  }
-  double high(double x) const { return x - k * bp - lp; }
-};
 
 // Band-limiting correction at a step of the phase (p in [0, 1), increment d).
 double blep(double p, double d) {

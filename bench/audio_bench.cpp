@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "audio/audio.h"
@@ -29,6 +31,29 @@ void BM_BuildBoss(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(synth::buildBoss().data());
 }
 BENCHMARK(BM_BuildBoss)->Unit(benchmark::kMillisecond);
+
+// One level song as the mixer's builder thread makes it, shaped, on one
+// core: the City (2) is the longest, the default song (0) the shortest.
+void BM_BuildSong(benchmark::State& state) {
+  const int theme = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::vector<float> song = synth::buildLevelMusic(theme);
+    synth::shapeMusic(song, 0.8f);
+    benchmark::DoNotOptimize(song.data());
+  }
+}
+BENCHMARK(BM_BuildSong)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The whole WAV dump: 70 effects, ten songs and the boss loop rendered and
+// written into a folder of the temporary directory.
+void BM_Dump(benchmark::State& state) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tolvek_audio_bench_dump";
+  std::filesystem::create_directories(dir);
+  for (auto _ : state)
+    if (!Audio::dump(dir.string())) state.SkipWithError("dump failed");
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Dump)->Unit(benchmark::kMillisecond);
 
 // One 1024-frame chunk with all 280 voices of the real effects sounding and
 // both loops playing. Voices restart at every chunk so none runs out; the

@@ -14,15 +14,7 @@ namespace synth {
 namespace {
 
 using zor::test::strongestFrequency;
-
-std::uint64_t fnv(const std::vector<float>& v) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (float x : v) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
-    for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xFFu)) * 0x100000001b3ULL;
-  }
-  return h;
-}
+using zor::test::fingerprint;
 
 float peakOf(const std::vector<float>& v) {
   float p = 0;
@@ -166,7 +158,8 @@ TEST(SynthEffects, GoldenHashesGuardTheDrawOrder) {
       {Sfx::Splash, 0xc3e7f03f6675766e},       {Sfx::WheelStop, 0xe68caac516fd2e03},
   };
   for (auto [sfx, hash] : golden)
-    EXPECT_EQ(fnv(buildSfx(sfx)), hash) << "effect " << static_cast<int>(sfx) << std::hex << " 0x" << fnv(buildSfx(sfx));
+    EXPECT_EQ(fingerprint(buildSfx(sfx)), hash)
+        << "effect " << static_cast<int>(sfx) << std::hex << " 0x" << fingerprint(buildSfx(sfx));
 }
 
 // Onsets: 64-sample blocks whose energy jumps well above the block before;
@@ -368,7 +361,7 @@ TEST(SynthBoss, TheLoopIsEightBarsAndRendersTheSameEveryTime) {
   const std::vector<float> a = buildBoss();
   EXPECT_EQ(a.size(), kBossLength);
   EXPECT_EQ(a, buildBoss());
-  EXPECT_EQ(fnv(a), 0x757b9cefebcf5c9bu) << std::hex << "0x" << fnv(a);
+  EXPECT_EQ(fingerprint(a), 0x757b9cefebcf5c9bu) << std::hex << "0x" << fingerprint(a);
 }
 
 TEST(SynthBoss, KickOnEveryBeatSnareOnlyOnTheSecondAndFourth) {

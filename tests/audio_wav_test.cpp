@@ -22,19 +22,6 @@ namespace {
 using zor::test::rms;
 using zor::test::strongestFrequency;
 
-const char* const kNames[kSfxCount] = {
-    "rifle",       "shotgun",     "smg",       "rail",        "rocket",     "plasma",       "enemy_shot",
-    "enemy_bolt",  "boss_shot",   "hit",       "shield_hit",  "wall_hit",   "explosion",    "enemy_death",
-    "boss_death",  "pickup",      "heal",      "powerup",     "weapon_get", "hurt",         "shield_hurt",
-    "death",       "dash",        "checkpoint", "teleport",   "boss_roar",  "victory",      "level_start",
-    "ui_click",    "ui_hover",    "prop_break", "bounce",     "charge",     "respawn",      "ability",
-    "drain",       "fire",        "gas",       "mine",        "lead",       "coin",         "loot",
-    "epic_loot",   "closet",      "equip",     "buy",         "curse",      "denied",       "grenade",
-    "blink",       "stun",        "eat",       "shield_up",   "skill_offer", "skill_pick",  "fortify",
-    "renewal",     "overdrive",   "siren",     "jet_pass",    "air_strike", "meteor_fall",  "meteor_impact",
-    "portal_open", "warp",        "flare_alarm", "breach",    "wheel_spin", "wheel_stop",   "splash",
-};
-
 std::string outDir() {
   const std::string dir = ZOR_AUDIO_OUT;
   std::filesystem::create_directories(dir);
@@ -56,8 +43,9 @@ void write(const std::string& name, const std::vector<float>& samples, int chann
 TEST(AudioWav, EffectsAndBossLoopWithTheirPeaksAndSpectra) {
   for (int e = 0; e < kSfxCount; ++e) {
     const std::vector<float> s = synth::buildSfx(static_cast<Sfx>(e));
-    write(std::string("sfx_") + kNames[e] + ".wav", s, 1);
-    std::printf("sfx_%-14s %6zu samples %.3f s peak %.4f\n", kNames[e], s.size(), s.size() / 44100.0, peakOf(s));
+    const char* name = sfxName(static_cast<Sfx>(e));
+    write(std::string("sfx_") + name + ".wav", s, 1);
+    std::printf("sfx_%-14s %6zu samples %.3f s peak %.4f\n", name, s.size(), s.size() / 44100.0, peakOf(s));
   }
   // Held pitches sound where they were written.
   const struct {
@@ -76,7 +64,7 @@ TEST(AudioWav, EffectsAndBossLoopWithTheirPeaksAndSpectra) {
     s.resize(h.from + 4096, 0.0f);
     const double f = strongestFrequency(s.data() + h.from, 4096);
     EXPECT_NEAR(f, h.hz, 44100.0 / 4096) << static_cast<int>(h.sfx);
-    std::printf("%s: strongest %.1f Hz (written %.0f)\n", kNames[static_cast<int>(h.sfx)], f, h.hz);
+    std::printf("%s: strongest %.1f Hz (written %.0f)\n", sfxName(h.sfx), f, h.hz);
   }
 
   std::vector<float> boss = synth::buildBoss();

@@ -1,10 +1,13 @@
 // Small signal measurements for the audio tests: the magnitude spectrum of
-// a Hann-windowed stretch, its strongest frequency, and RMS.
+// a Hann-windowed stretch, its strongest frequency, RMS, and a fingerprint
+// of the exact sample bits.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -52,6 +55,17 @@ inline double rms(const float* first, std::size_t n, std::size_t stride = 1) {
   double sum = 0;
   for (std::size_t i = 0; i < n; ++i) sum += static_cast<double>(first[i * stride]) * first[i * stride];
   return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+}
+
+// FNV-1a over the bits of every sample: golden sounds change when a noise
+// draw moves or this platform's libm rounds differently.
+inline std::uint64_t fingerprint(const std::vector<float>& v) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (float x : v) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+    for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xFFu)) * 0x100000001b3ULL;
+  }
+  return h;
 }
 
 }  // namespace zor::test
