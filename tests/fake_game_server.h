@@ -30,8 +30,8 @@ struct FakePacket {
 class FakeGameServer {
  public:
   enum class Mode {
-    Answer,        // answers cookie requests and accepts the connect
-    Silent,        // never reads its socket: no cookie answer, no connect
+    Answer,          // answers cookie requests and accepts the connect
+    Silent,          // never reads its socket: no cookie answer, no connect
     RefuseConnects,  // answers cookies, then refuses the ENet connect itself
   };
 
