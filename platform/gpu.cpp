@@ -34,6 +34,7 @@ struct State {
   SDL_Window* window = nullptr;
   SDL_GPUDevice* device = nullptr;
   bool recording = false;
+  bool refuseTargets = false;
   SDL_GPUTextureFormat swapFormat = SDL_GPU_TEXTUREFORMAT_INVALID;
   int samples = 1;
   SDL_GPUGraphicsPipeline* screenPipes[3] = {};
@@ -495,6 +496,13 @@ void record(int w, int h, float density) {
   st.density = density > 0 ? density : 1.0f;
 }
 
+void recordedSize(int& w, int& h) {
+  w = st.recording ? st.winW : 0;
+  h = st.recording ? st.winH : 0;
+}
+
+void refuseTargets(bool on) { st.refuseTargets = on && st.recording; }
+
 void shutdown() {
   if (st.device) SDL_WaitForGPUIdle(st.device);
   for (Target& t : st.targets) {
@@ -528,7 +536,7 @@ const char* driverName() {
 void beginFrame() { resetFrame(); }
 
 int createTarget(int w, int h) {
-  if (w < 1 || h < 1 || (!st.device && !st.recording)) return -1;
+  if (w < 1 || h < 1 || (!st.device && !st.recording) || st.refuseTargets) return -1;
   int id = 0;
   while (id < static_cast<int>(st.targets.size()) && st.targets[id].inUse) ++id;
   if (id == static_cast<int>(st.targets.size())) st.targets.emplace_back();

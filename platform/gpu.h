@@ -51,6 +51,11 @@ bool init(SDL_Window* window, const unsigned char* pixels, int w, int h);
 // A back end without a device, for tests: passes and targets work on the CPU
 // only, as if the window were w x h points at the given pixel density.
 void record(int w, int h, float density);
+// The size record() was given, 0 x 0 when not recording.
+void recordedSize(int& w, int& h);
+// While on, a recording back end refuses new targets, as a device out of
+// memory would; off again at record() and shutdown().
+void refuseTargets(bool on);
 void shutdown();
 const char* driverName();
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "net/messages.h"
+#include "platform/gpu.h"
 
 namespace sys {
 namespace {
@@ -269,15 +270,18 @@ int fps() {
   return mean > 0 ? static_cast<int>(1.0f / mean + 0.5f) : 0;
 }
 
+// Without a window, a recording back end stands in for one (tests).
 int screenWidth() {
-  int w = 0;
+  int w = 0, h = 0;
   if (st.window) SDL_GetWindowSize(st.window, &w, nullptr);
+  else gpu::recordedSize(w, h);
   return w;
 }
 
 int screenHeight() {
-  int h = 0;
+  int w = 0, h = 0;
   if (st.window) SDL_GetWindowSize(st.window, nullptr, &h);
+  else gpu::recordedSize(w, h);
   return h;
 }
 

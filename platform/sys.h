@@ -89,6 +89,8 @@ int refreshRate();
 float frameTime();
 int fps();
 
+// The window size in points; without a window, the size a recording back end
+// was given (gpu::record), else 0.
 int screenWidth();
 int screenHeight();
 bool fullscreen();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gpu.h"
+#include "platform/sys.h"
 #include "png_fixture.h"
 
 namespace {
@@ -133,6 +134,20 @@ TEST_F(Batches, FreedSlotsAreReusedWithTheirClearColour) {
   EXPECT_EQ(c, a);
   EXPECT_FLOAT_EQ(gpu::targetPass(c)->clear[1], 1.0f);
   EXPECT_FALSE(gpu::targetPass(c)->touched);
+}
+
+// Without a window the recording size is the screen's, and targets can be
+// refused to stand for a device out of memory.
+TEST_F(Batches, RecordingStandsInForTheWindow) {
+  EXPECT_EQ(sys::screenWidth(), 800);
+  EXPECT_EQ(sys::screenHeight(), 480);
+  gpu::refuseTargets(true);
+  EXPECT_EQ(gpu::createTarget(64, 64), -1);
+  gpu::refuseTargets(false);
+  EXPECT_GE(gpu::createTarget(64, 64), 0);
+  gpu::shutdown();
+  EXPECT_EQ(sys::screenWidth(), 0);
+  EXPECT_EQ(sys::screenHeight(), 0);
 }
 
 TEST(BackEndWithoutDevice, RecordsButNeitherMakesTargetsNorSubmits) {

@@ -1,0 +1,82 @@
+// CPU cost of one world frame: Renderer::prepare and Renderer::draw into the
+// recording back end (no device), on a busy level of 64 players gathered
+// around dark rooms, with the level's enemies, bullets and pickups in view.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "art/art.h"
+#include "render/fx.h"
+#include "render/renderer.h"
+#include "tests/fake_session.h"
+#include "tests/recording_gfx.h"
+#include "tests/snapshot_fixture.h"
+
+namespace {
+
+using namespace zor;
+
+// The level's dark rooms, the first made dark when it has none.
+std::vector<int> darkRooms(Map& map) {
+  std::vector<int> rooms;
+  for (int i = 0; i < static_cast<int>(map.rooms.size()); ++i)
+    if (map.rooms[i].dark) rooms.push_back(i);
+  if (rooms.empty()) {
+    map.rooms[1].dark = true;
+    rooms.push_back(1);
+  }
+  return rooms;
+}
+
+// 64 players on open floor around the first dark room, all in one view.
+test::FakeSession busyDarkLevel(int level) {
+  World w = test::busyLevel(31, level, 64);
+  const std::vector<int> dark = darkRooms(w.map);
+  const Room& r = w.map.rooms[dark.front()];
+  const Vec2 centre{(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
+  std::size_t next = 0;
+  for (int ring = 0; ring < 40 && next < w.players.size(); ++ring) {
+    for (int row = -ring; row <= ring && next < w.players.size(); ++row) {
+      for (int col = -ring; col <= ring && next < w.players.size(); ++col) {
+        if (std::max(std::abs(row), std::abs(col)) != ring || (row + col) % 2) continue;
+        const int c = static_cast<int>(centre.x / kTile) + col, rr = static_cast<int>(centre.y / kTile) + row;
+        if (w.map.tileAt(c, rr) != Tile::Floor) continue;
+        w.players[next++].move.pos = tileCentre(c, rr);
+      }
+    }
+  }
+  w.rebuildGrid();
+  test::playBusy(w, 20, 3);
+  test::FakeSession s(w.map);
+  buildSnapshot(w, w.players[0].id, s.snap, kViewRadius);
+  for (const Player& p : w.players) s.rosterMsg.entries.push_back({p.id, p.name});
+  return s;
+}
+
+void renderFrame(benchmark::State& state) {
+  test::RecordingGfx gfx(1280, 720);
+  test::FakeSession session = busyDarkLevel(static_cast<int>(state.range(0)));
+  Renderer renderer(art::makeArt);
+  Fx fx;
+  const std::vector<u8> visited;
+  renderer.updateCamera(0, session.snap.self.move.pos, {0, 0}, true);
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    renderer.time += kDt;
+    gfx.beginFrame();
+    renderer.prepare(session, fx);
+    renderer.draw(session, fx, visited);
+    vertices = test::RecordingGfx::screen().count;
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["players"] = static_cast<double>(session.snap.players.size());
+  state.counters["enemies"] = static_cast<double>(session.snap.enemies.size());
+  state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["dark"] = renderer.hasDark;
+}
+// Level 1 draws its own scenery, level 4 a theme art.
+BENCHMARK(renderFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Shared by the renderer's own files only: the pose every two-legged figure
+// is drawn from, the weapon model frame, and small helpers several passes
+// use. Nothing outside render/ includes this.
+#pragma once
+
+#include "core/map.h"
+#include "platform/gfx.h"
+#include "render/renderer.h"
+
+// The pose of one figure for one draw; offsets are multiples of unit.
+struct Rig {
+  zor::Vec2 pos;  // centre; the feet stand at pos.y + 0.95 unit
+  float unit;
+  float width;  // body width factor, 1 the normal body
+  float side;   // +1 facing right, -1 left
+  float aim;
+  float aimCos;
+  float aimSin;
+  bool back;  // aimSin < -0.45: seen from behind
+  float phase;
+  float speed;  // 0 to 1
+  float bob;    // upper-body offset while walking
+  zor::Vec2 heading;
+};
+
+// Both legs with boots; a mark colour with alpha 0 is not drawn.
+void legs(const Rig& rig, gfx::Color leg, gfx::Color boot, float thick, float spread, gfx::Color cuff,
+          gfx::Color knee, gfx::Color stripe, gfx::Color patch);
+void helmet(const Rig& rig, zor::Vec2 head, gfx::Color shell, gfx::Color visor);
+
+// Where a weapon's glows go: queued on the renderer at the figure's opacity.
+struct GlowSink {
+  const Renderer* renderer;
+  float opacity;
+  void operator()(zor::Vec2 pos, float radius, gfx::Color c) const {
+    renderer->glowLater(pos, radius, gfx::alpha(c, opacity));
+  }
+};
+
+// A weapon model's axes: (u, v) lands at origin + dir * u * scale + normal * v * scale.
+struct GunFrame {
+  zor::Vec2 origin;
+  zor::Vec2 dir;
+  zor::Vec2 normal;  // +v is always the figure's lower side
+  float scale;
+  float angle;
+  float opacity;
+  bool outline;
+
+  void quad(zor::Vec2 a, zor::Vec2 b, zor::Vec2 c, zor::Vec2 d, gfx::Color col) const;
+  void rod(float ua, float va, float ub, float vb, float width, gfx::Color col) const;
+};
+
+void gunModel(int weapon, const GunFrame& frame, float t, const GlowSink& glow);
+void heldGun(const Rig& rig, int weapon, float size, float opacity, float t, gfx::Color arm, gfx::Color hand,
+             bool bothHands, const GlowSink& glow);
+
+// Four corner brackets of the square of half-side r around centre.
+void targetBrackets(zor::Vec2 centre, float r, gfx::Color c);
+
+// The brightness of a faulty light: exactly 1 or 0.08.
+float faulty(float time, unsigned seed);
+
+namespace scenery {
+// The Trenches ground of one cell; decorated adds the battlefield litter.
+void trenchSurface(const zor::Map& map, int col, int row, bool decorated);
+// Whether a City room is drawn as an interior.
+bool cityIndoors(const zor::Map& map, int room);
+}  // namespace scenery

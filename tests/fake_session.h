@@ -1,0 +1,85 @@
+// A zor::Session that plays nothing: a map (generated or hand-drawn) and a
+// snapshot the test builds by hand, shown exactly as they stand. The first
+// player added is the viewer.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/mapgen.h"
+#include "net/session.h"
+
+namespace zor::test {
+
+class FakeSession final : public Session {
+ public:
+  FakeSession() = default;
+  explicit FakeSession(Map m) : mapData(std::move(m)) { snap.level = static_cast<u16>(mapData.level); }
+  FakeSession(u32 seed, int level) : FakeSession(generateMap(seed, level, GenOptions{})) {}
+
+  Map mapData;
+  Snapshot snap;
+  RosterMsg rosterMsg;
+  SessionState sessionState = SessionState::Playing;
+  bool local = true;
+
+  // A living player, named in the roster; the first one is the viewer.
+  SnapPlayer& addPlayer(Vec2 pos, f32 aim = 0, PlayerClass cls = PlayerClass::Dps) {
+    SnapPlayer p;
+    p.id = static_cast<u16>(snap.players.size() + 1);
+    p.pos = pos;
+    p.aim = aim;
+    p.hp = 255;
+    p.flags = PlayerFlag::Alive;
+    p.colour = static_cast<u8>(p.id - 1);
+    p.playerClass = static_cast<u8>(cls);
+    if (snap.players.empty()) {
+      snap.selfId = p.id;
+      snap.self.alive = true;
+      snap.self.move.pos = pos;
+      snap.self.aim = aim;
+      snap.self.playerClass = p.playerClass;
+    }
+    rosterMsg.entries.push_back({p.id, "p" + std::to_string(p.id)});
+    snap.players.push_back(p);
+    return snap.players.back();
+  }
+
+  // An awake enemy of a kind.
+  SnapEnemy& addEnemy(EnemyKind kind, Vec2 pos, f32 facing = 0) {
+    SnapEnemy e;
+    e.id = static_cast<u16>(snap.enemies.size() + 1);
+    e.kind = static_cast<u8>(kind);
+    e.pos = pos;
+    e.facing = facing;
+    e.hp = 255;
+    e.flags = EnemyFlag::Awake;
+    snap.enemies.push_back(e);
+    return snap.enemies.back();
+  }
+
+  Vec2 roomCentre(int room) const {
+    const Room& r = mapData.rooms[room];
+    return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
+  }
+
+  void update(f32, const InputSample&) override {}
+  SessionState state() const override { return sessionState; }
+  const std::string& error() const override { return errorText; }
+  bool isLocal() const override { return local; }
+  const Map& map() const override { return mapData; }
+  const Snapshot& view() const override { return snap; }
+  u32 levelSerial() const override { return snap.levelSerial; }
+  int level() const override { return mapData.level; }
+  u16 selfId() const override { return snap.selfId; }
+  const RosterMsg& roster() const override { return rosterMsg; }
+  std::vector<Event> takeEvents() override { return {}; }
+  bool online() const override { return !local; }
+  void action(ActionKind, u8, u16) override {}
+
+ private:
+  std::string errorText;
+};
+
+}  // namespace zor::test
