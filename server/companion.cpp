@@ -78,7 +78,8 @@ Vec2 Companion::formationSlot(const Map& map, PlayerClass role, Vec2 anchor, int
   }
   const int k = std::min(f - start, room);
   const f32 step = k >= 2 ? std::min(shape.spread / static_cast<f32>(k - 1), 1.15f * kSlotArc / ringRadius) : 0.0f;
-  const f32 angle = shape.base + (static_cast<f32>(h - start) - static_cast<f32>(k - 1) / 2.0f) * step + 0.12f * sideBias;
+  const f32 place = static_cast<f32>(h - start) - static_cast<f32>(k - 1) / 2.0f;  // from the ring's middle
+  const f32 angle = shape.base + place * step + 0.12f * sideBias;
   const Vec2 slot = anchor + ringRadius * rotate(facing, angle);
 
   auto usable = [&](Vec2 p) { return !map.circleBlocked(p, kBodyRadius) && !map.raycast(anchor, p, nullptr, true); };

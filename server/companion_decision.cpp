@@ -26,6 +26,7 @@ constexpr f32 kStuckDist2 = 100.0f;  // 10 units
 constexpr int kStuckCheckTicks = 50;
 constexpr u8 kFirstHostileBullet = 6;  // enemy shots and heal doses
 
+// What one think works out, handed from step to step.
 struct Tick {
   const Map& map;
   const Snapshot& snap;
