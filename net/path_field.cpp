@@ -17,7 +17,7 @@ void PathField::build(const Map& map, int goalTile) {
   goal = goalTile;
   if (goalTile < 0 || static_cast<std::size_t>(goalTile) >= tiles) return;
 
-  std::vector<i32> queue;
+  queue.clear();
   queue.reserve(tiles);
   dist[goalTile] = 0;
   queue.push_back(goalTile);

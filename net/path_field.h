@@ -12,8 +12,9 @@ namespace zor {
 inline constexpr u16 kPathUnreached = 0xffff;
 
 struct PathField {
-  std::vector<u16> dist;  // per tile, in the map's tile order
-  i32 goal = -1;          // tile index, negative for none
+  std::vector<u16> dist;   // per tile, in the map's tile order
+  i32 goal = -1;           // tile index, negative for none
+  std::vector<i32> queue;  // breadth-first scratch, kept between builds
 
   // Refills dist for map towards tile index goal.
   void build(const Map& map, int goal);
