@@ -20,7 +20,7 @@ int darkRoom(Map& map) {
 }  // namespace
 }  // namespace zor::test
 
-ZOR_SCENE(dark, 0x0ad1918da773da72ull) {
+ZOR_SCENE(dark, 0xe74b8b7d247e0af1ull) {
   using namespace zor;
   frame.session = test::FakeSession(20240611, 1);
   test::FakeSession& s = frame.session;
