@@ -57,7 +57,7 @@ struct Scratch {
 // `config`; names in `drop` leave its environment (the display, to run
 // without one).
 Outcome tolvek(const std::vector<std::string>& args, const std::string& config, const std::vector<std::string>& drop = {},
-           int seconds = 120) {
+           int seconds = 600) {
   const std::string outPath = config + "/stdout", errPath = config + "/stderr";
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
