@@ -31,9 +31,12 @@ struct RawPacket {
 class RawClient {
  public:
   // With `cookie` false it starts a plain ENet connect at once, which the
-  // server's connect screen should never let through.
-  explicit RawClient(u16 port, bool cookie = true) {
-    host = enet_host_create(nullptr, 1, 2, 0, 0);
+  // server's connect screen should never let through. `from` is the local
+  // address to send from (any of 127.x.y.z on loopback), null for any.
+  explicit RawClient(u16 port, bool cookie = true, const char* from = nullptr) {
+    ENetAddress local{};
+    if (from) enet_address_set_host_ip(&local, from);
+    host = enet_host_create(from ? &local : nullptr, 1, 2, 0, 0);
     if (!host) return;
     ENetAddress server{};
     enet_address_set_host_ip(&server, "127.0.0.1");

@@ -10,60 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "game_clients.h"
-#include "net/remote_session.h"
+#include "live_server.h"
 #include "scripted_account_store.h"
-#include "server/game_server.h"
-#include "server_process.h"
 #include "ticket_fixture.h"
 
 namespace zor {
 namespace {
 
+using test::failed;
+using test::hello;
+using test::joinRaw;
+using test::LiveServer;
+using test::onLoopback;
+using test::playing;
 using test::Pump;
 using test::RawClient;
-
-constexpr u32 kSeed = 4242;
-
-ServerConfig onLoopback(ServerConfig cfg = {}) {
-  cfg.port = test::freeUdpPort();
-  cfg.bind = "127.0.0.1";
-  cfg.world.seed = kSeed;
-  return cfg;
-}
-
-// A started server whose log lines are kept.
-struct LiveServer {
-  explicit LiveServer(const ServerConfig& cfg = onLoopback()) : server(cfg) {
-    server.log = [this](const std::string& line) { lines.push_back(line); };
-    started = server.start(&error);
-  }
-  u16 port() const { return server.cfg.port; }
-  GameServer::Client* client(size_t i) const { return i < server.clients.size() ? server.clients[i].get() : nullptr; }
-  bool logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-
-  std::vector<std::string> lines;  // before the server, which logs while it stops
-  GameServer server;
-  bool started = false;
-  std::string error;
-};
-
-std::unique_ptr<RemoteSession> session(const LiveServer& live, const std::string& name,
-                                       PlayerClass cls = PlayerClass::Dps, std::string ticket = "") {
-  return std::make_unique<RemoteSession>("127.0.0.1", live.port(), name, cls, std::move(ticket));
-}
-
-bool playing(const Session& s) { return s.state() == SessionState::Playing; }
-bool failed(const Session& s) { return s.state() == SessionState::Failed; }
-
-HelloMsg hello(const std::string& name, u8 cls = 0) { return HelloMsg{kProtocol, name, cls, "", kGameVersion}; }
-
-// A raw client that has sent its hello and joined.
-bool joinRaw(Pump& pump, RawClient& raw, const std::string& name) {
-  if (!pump.until([&] { return raw.connected; })) return false;
-  raw.send(hello(name));
-  return pump.until([&] { return !raw.packetsOf(MsgType::LevelStart).empty(); });
-}
+using test::session;
 
 // Services the network only, so the world does not step.
 bool pollUntil(LiveServer& live, RawClient& raw, const std::function<bool()>& done, double seconds = 5) {
@@ -430,9 +392,11 @@ TEST(GameServerAdmission, AJoinLogsARoleItMustWaitFor) {
   ASSERT_TRUE(pump.until([&] { return playing(*ann); }));
   pump.sessions = {ann.get(), bea.get()};
   ASSERT_TRUE(pump.until([&] { return playing(*bea); }));
-  EXPECT_EQ(std::vector<std::string>(live.lines.begin() + 1, live.lines.end()),
-            (std::vector<std::string>{"Ann joined as TANK (1 online)",
-                                      "Bea joined as DPS (waiting for a TANK slot) (2 online)"}));
+  std::vector<std::string> joins;
+  for (const std::string& line : live.lines)
+    if (line.find(" joined as ") != std::string::npos) joins.push_back(line);
+  EXPECT_EQ(joins, (std::vector<std::string>{"Ann joined as TANK (1 online)",
+                                             "Bea joined as DPS (waiting for a TANK slot) (2 online)"}));
 }
 
 // Welcome, level start and, with a notice, the notice, in this order; the

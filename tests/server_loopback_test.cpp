@@ -92,6 +92,34 @@ TEST(ServerLoopback, ASessionPlaysOnTheServersMapUntilTheServerStops) {
   EXPECT_EQ(log, want);
 }
 
+TEST(ServerLoopback, AServerThatCannotStartEndsWithCodeOne) {
+  ServerProcess first;
+  const u16 port = launch(first, {"--bind", "127.0.0.1"});
+  ASSERT_NE(port, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--port", std::to_string(port), "--bind", "127.0.0.1"},
+       "Failed to start server: Cannot listen on UDP port " + std::to_string(port) + " (already in use?)\n"},
+      {{"--bind", "no-such-host.invalid"}, "Failed to start server: Cannot resolve bind address 'no-such-host.invalid'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    ServerProcess second;
+    ASSERT_TRUE(second.start(c.args));
+    ASSERT_TRUE(second.wait());
+    EXPECT_TRUE(second.exited);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.err, c.err);
+    EXPECT_EQ(second.out, "") << "nothing is logged before the server listens";
+  }
+  first.signal(SIGINT);
+  ASSERT_TRUE(first.wait());
+  EXPECT_EQ(first.exitCode, 0);
+}
+
 // Every refusal in one run of a server that takes only signed-in players and
 // one of them: the reject a client gets, and the log line it leaves, if any.
 TEST(ServerLoopback, RefusalsAreWordedAndLogged) {
