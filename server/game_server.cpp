@@ -160,11 +160,9 @@ void GameServer::handlePacket(Client& client, const u8* data, size_t size) {
       return;
     }
     case MsgType::Input: {
-      if (!client.inGame) return;
-      InputMsg msg;
-      if (!decode(r, msg)) return;
+      if (!client.inGame || !decode(r, inputs)) return;
       // Each message repeats the newest inputs; only newer ones count.
-      for (const PlayerInput& input : msg.inputs) {
+      for (const PlayerInput& input : inputs.inputs) {
         if (static_cast<i32>(input.seq - client.lastInputSeq) <= 0) continue;
         client.lastInputSeq = input.seq;
         world.pushInput(client.playerId, input);

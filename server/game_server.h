@@ -134,9 +134,10 @@ class GameServer {
   void sendSnapshots();
   void dropSilentJoins();
 
-  // Kept between ticks so that a tick allocates nothing.
+  // Kept between ticks and datagrams so that neither allocates.
   std::vector<Viewer> viewers;
   ByteWriter wire;
+  InputMsg inputs;
 };
 
 }  // namespace zor
