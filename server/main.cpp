@@ -2,36 +2,24 @@
 // server until SIGINT or SIGTERM.
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "net/names.h"
 #include "server/config.h"
 #include "server/entry.h"
+#include "server/game_server.h"
 
 namespace {
 
 using namespace zor;
 
-// Stands in for zor::GameServer until it exists: it keeps the loop, the
-// notices and the stop request working, but opens no port and hosts nobody.
-struct StandInServer {
-  void say(const std::string& line) const { logToStdout(line); }
-  void setNotice(const std::string& message, double seconds) {
-    say(noticeLogLine(sanitizeNotice(message), seconds));
-  }
-  void update(double) {}
-  void poll(unsigned timeoutMs) { std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs)); }
-  size_t playerCount() const { return 0; }
-  void shutdown(double) {}
-};
-
-// The game server's part of the run. Still to come here: build
-// zor::GameServer from start.cfg, install logToStdout as its log, start it
-// (on failure "Failed to start server: <error>\n" on standard error, exit 1),
-// and drive it in place of the stand-in.
 int serve(const ServerStart& start) {
-  StandInServer server;
+  GameServer server(start.cfg);
+  server.log = logToStdout;
+  std::string error;
+  if (!server.start(&error)) {
+    std::fprintf(stderr, "Failed to start server: %s\n", error.c_str());
+    return 1;
+  }
   for (const std::string& line : admissionLogLines(start)) server.say(line);
   NoticeWatch notice{start.noticePath, "", {}};
   runUntilStopped(server, notice, stopRequest());

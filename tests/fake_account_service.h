@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -119,8 +120,18 @@ class FakeAccountService {
     return !(fds[1].revents & POLLIN);
   }
 
+  // Waits for the next connection however long it takes (a server may go
+  // minutes between saves); false once the service is told to stop.
+  bool waitForConnection() const {
+    pollfd fds[2] = {{listen_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    while (::poll(fds, 2, -1) < 0) {
+      if (errno != EINTR) return false;
+    }
+    return !(fds[1].revents & POLLIN);
+  }
+
   void serve() {
-    while (waitReadable(listen_)) {
+    while (waitForConnection()) {
       const int conn = ::accept(listen_, nullptr, nullptr);
       if (conn < 0) continue;
       handle(conn);

@@ -78,6 +78,7 @@ class ServerProcess {
   }
 
   void signal(int sig) { ::kill(pid, sig); }
+  pid_t processId() const { return pid; }
 
   // Closes the reading end of standard output: the server's next line meets a
   // broken pipe.

@@ -143,7 +143,8 @@ TEST(ServerProcess, GoodStartsRunUntilASignalAndExitWithZero) {
   for (const Case& c : cases) {
     Args args = c.args;
     // A plus sign is allowed; a free port keeps parallel runs apart.
-    args.insert(args.begin(), {"--port", "+" + std::to_string(test::freeUdpPort())});
+    const std::string port = std::to_string(test::freeUdpPort());
+    args.insert(args.begin(), {"--port", "+" + port});
     ServerProcess server;
     ASSERT_TRUE(server.start(args, c.env)) << c.name;
     ASSERT_TRUE(server.waitForOutput(c.lines.back() + "\n")) << c.name << ": " << server.out << server.err;
@@ -159,6 +160,10 @@ TEST(ServerProcess, GoodStartsRunUntilASignalAndExitWithZero) {
     std::vector<std::string> want = c.lines;
     want.push_back("Shutting down");
     EXPECT_EQ(tail, want) << c.name;
+    // The world clamps the start level; the game server lists its bots.
+    if (c.args.size() > 1 && c.args[1] == "127.0.0.1") {
+      EXPECT_EQ(log[0], "Listening on UDP port " + port + ", level 10, seed 2147483647, 15 bots");
+    }
     for (const std::string& line : log) EXPECT_EQ(line.rfind("unstamped", 0), std::string::npos) << line;
   }
 }
@@ -167,8 +172,8 @@ TEST(ServerProcess, GoodStartsRunUntilASignalAndExitWithZero) {
 TEST(ServerProcess, RewritingTheNoticeFileReachesTheLog) {
   const TempFile notice("", false);
   ServerProcess server;
-  ASSERT_TRUE(server.start({"--port", std::to_string(test::freeUdpPort())},
-                           {"TOLVEK_NOTICE_FILE=" + notice.path}));
+  const std::string port = std::to_string(test::freeUdpPort());
+  ASSERT_TRUE(server.start({"--port", port, "--seed", "77"}, {"TOLVEK_NOTICE_FILE=" + notice.path}));
   ASSERT_TRUE(server.waitForOutput(std::string(kAnyone) + "\n"));
   notice.write("0\nDouble coins all weekend\n");
   ASSERT_TRUE(server.waitForOutput("] Notice: Double coins all weekend\n")) << server.out;
@@ -181,6 +186,7 @@ TEST(ServerProcess, RewritingTheNoticeFileReachesTheLog) {
   ASSERT_TRUE(server.wait());
   EXPECT_EQ(server.exitCode, 0);
   EXPECT_EQ(logTexts(server.out), (std::vector<std::string>{
+                                      "Listening on UDP port " + port + ", level 1, seed 77",
                                       kAnyone,
                                       "Notice: Double coins all weekend",
                                       "Ignoring " + notice.path + ": the first line is not a unix time",
