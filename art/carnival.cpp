@@ -140,7 +140,7 @@ CarnivalArt::CarnivalArt() {
 
 CarnivalArt::~CarnivalArt() = default;
 
-float CarnivalArt::draw() {
+float CarnivalArt::random() {
   rng ^= rng << 13;
   rng ^= rng >> 17;
   rng ^= rng << 5;
@@ -205,14 +205,14 @@ void CarnivalArt::update(const Ctx& c) {
 // 100, so rockets only ever burst over the void around the level.
 void CarnivalArt::launchFirework(const Ctx& c) {
   const Renderer::Bounds& b = c.bounds;
-  const float a = draw(), bb = draw();
+  const float a = random(), bb = random();
   fireworkTimer = a < 0.3f ? 0.25f + 0.45f * bb : 2.5f + 3.5f * bb;
   if (fireworks.size() >= kMaxFireworks) return;
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const float u = draw(), v = draw();
+    const float u = random(), v = random();
     const Vec2 p{b.minX + 100 + u * (b.maxX - 100 - (b.minX + 100)), b.minY + 100 + v * (b.maxY - 100 - (b.minY + 100))};
     if (!freeAround(*c.map, p, 110)) continue;
-    const float r1 = draw(), r2 = draw(), r3 = draw(), r4 = draw(), r5 = draw(), r6 = draw();
+    const float r1 = random(), r2 = random(), r3 = random(), r4 = random(), r5 = random(), r6 = random();
     Firework fw;
     fw.burst = p;
     fw.start = p + Vec2{50 * r1 - 40, 60 * r2 - 30};
@@ -229,12 +229,12 @@ void CarnivalArt::launchFirework(const Ctx& c) {
 // u and v are drawn even with the list full, so the sequence runs on alike.
 void CarnivalArt::tryBalloon(const Ctx& c) {
   const Renderer::Bounds& b = c.bounds;
-  balloonTimer = 1 + 1.5999999f * draw();
-  const float u = draw(), v = draw();
+  balloonTimer = 1 + 1.5999999f * random();
+  const float u = random(), v = random();
   if (balloons.size() >= kMaxBalloons) return;
   const Vec2 p{b.minX + u * (b.maxX - b.minX), b.minY + 100 + v * (b.maxY + 60 - (b.minY + 100))};
   if (!freeAround(*c.map, p, 40)) return;
-  const float r1 = draw(), r2 = draw(), r3 = draw();
+  const float r1 = random(), r2 = random(), r3 = random();
   balloons.push_back({p, 0, 9 + 6 * r1, 6.28f * r2, kConfetti[std::min(static_cast<int>(5 * r3), 4)], 1});
 }
 
@@ -250,13 +250,13 @@ void CarnivalArt::steerDrifter(const Ctx& c, float dt) {
   }
   drifterTimer -= dt;
   if (drifterTimer > 0) return;
-  drifterTimer = 18 + 16 * draw();
-  const bool fromLeft = draw() < 0.5f;
+  drifterTimer = 18 + 16 * random();
+  const bool fromLeft = random() < 0.5f;
   drifter.pos.x = fromLeft ? b.minX - 40 : b.maxX + 40;
   drifter.vel.x = fromLeft ? 55.0f : -55.0f;
-  drifter.pos.y = b.minY + 100 + draw() * (b.maxY - 100 - (b.minY + 100));
-  drifter.vel.y = 28 * draw() - 14;
-  drifter.colour = kConfetti[std::min(static_cast<int>(5 * draw()), 4)];
+  drifter.pos.y = b.minY + 100 + random() * (b.maxY - 100 - (b.minY + 100));
+  drifter.vel.y = 28 * random() - 14;
+  drifter.colour = kConfetti[std::min(static_cast<int>(5 * random()), 4)];
   drifter.age = 0;
   drifter.active = true;
 }

@@ -157,7 +157,7 @@ class CarnivalArt final : public ThemeArt {
   void light(zor::Vec2 pos, float radius, gfx::Color colour) const;
   void bulb(zor::Vec2 pos, float radius, gfx::Color colour) const;
   // One xorshift32 draw in 0..1.
-  float draw();
+  float random();
 
   // The backdrop's parts.
   void posts(const Ctx& c, int col0, int col1, int row0, int row1) const;

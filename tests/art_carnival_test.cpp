@@ -625,7 +625,7 @@ TEST_P(CarnivalLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
   if (!v.start) {
     EXPECT_GT(fireworks, 0u) << "rockets rise over the void";
   }
-  std::printf("%s: up to %u vertices a frame\n", v.name, most);
+  RecordProperty("most_vertices", static_cast<int>(most));
   if (v.golden == 0) return;
   char text[32];
   std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(chained));
