@@ -14,6 +14,7 @@
 #include "tests/fake_session.h"
 #include "tests/recording_gfx.h"
 #include "tests/snapshot_fixture.h"
+#include "tests/theme_art_harness.h"
 
 namespace {
 
@@ -123,5 +124,29 @@ void sceneryFrame(benchmark::State& state) {
   state.counters["sparks"] = static_cast<double>(a.sparks.size());
 }
 BENCHMARK(sceneryFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+// Every call a frame makes of one theme art (update, backdrop, tiles, rooms,
+// walls, ground, props, their glows, overhead) on the view of a level that
+// draws the most, found on a 600-unit grid over the map and 600 around it,
+// after ten seconds of its fireworks and balloons.
+void themeArtFrame(benchmark::State& state) {
+  test::RecordingGfx gfx(1280, 720);
+  const int level = static_cast<int>(state.range(0));
+  const Map map = generateMap(1, level, GenOptions{});
+  const test::BusyView busiest = test::busiestView([&] { return art::makeArt(themeForLevel(level)->id); }, map,
+                                                   600, 600, 1, kDt);
+  test::ArtFrames frames(art::makeArt(themeForLevel(level)->id), map);
+  frames.look(busiest.focus);
+  frames.run(600, kDt);
+  std::uint32_t vertices = 0;
+  for (auto _ : state) {
+    vertices = frames.frame(kDt).count;
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["triangles"] = vertices / 3.0;
+  state.counters["focus_x"] = busiest.focus.x;
+  state.counters["focus_y"] = busiest.focus.y;
+}
+// Level 9: the Carnival.
+BENCHMARK(themeArtFrame)->Arg(9)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Reads back the frames render_frame saved under Xvfb: each of the ten
-// levels and the dark scene at the window's size, none blank, the ten levels
-// all different. Skipped when no frame was saved (no display or GPU).
+// levels, the dark scene and the Carnival's views at the window's size, none
+// blank, the ten levels all different. Skipped when no frame was saved (no
+// display or GPU).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,6 +104,24 @@ TEST(RenderPictures, SceneryOfTheFirstThreeThemesIsSavedDistinctAndNotBlank) {
       for (int i = 0; i < 512; ++i) d += std::fabs(theme[a][i] - theme[b][i]);
       EXPECT_GT(d, 0.25) << "themes " << a << " and " << b << " look alike";
     }
+}
+
+// The Carnival's corner, start room and whole level: saved at the window's
+// size, not blank, and none of them the Complex's picture of level 1.
+TEST(RenderPictures, CarnivalPicturesAreSavedNotBlankAndTheirOwn) {
+  const Picture other = readPng(picturePath("render_level1.png"));
+  int saved = 0;
+  for (const char* name : {"carnival_corner.png", "carnival_start.png", "carnival_whole.png"}) {
+    const Picture p = readPng(picturePath(name));
+    if (p.w == 0) continue;
+    ++saved;
+    EXPECT_EQ(p.w, 1280) << name;
+    EXPECT_EQ(p.h, 720) << name;
+    EXPECT_GT(colours(p), 200u) << name << " looks blank";
+    EXPECT_NE(p.rgb, other.rgb) << name;
+  }
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+  EXPECT_EQ(saved, 3);
 }
 
 }  // namespace
