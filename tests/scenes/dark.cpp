@@ -20,7 +20,7 @@ int darkRoom(Map& map) {
 }  // namespace
 }  // namespace zor::test
 
-ZOR_SCENE(dark, 0x0ad1918da773da72ull) {
+ZOR_SCENE(dark, 0x8ceb101278625bb5ull) {
   using namespace zor;
   frame.session = test::FakeSession(20240611, 1);
   test::FakeSession& s = frame.session;
