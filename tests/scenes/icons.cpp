@@ -3,6 +3,7 @@
 // rarity at two levels, every bag size, the four bag rarities and both
 // consumables.
 #include "render/icons.h"
+
 #include "tests/render_scenes.h"
 #include "tests/render_test_maps.h"
 
