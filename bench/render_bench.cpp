@@ -1,7 +1,8 @@
 // CPU cost of one world frame: Renderer::prepare and Renderer::draw into the
 // recording back end (no device), on a busy level of 64 players gathered
 // around dark rooms, with the level's enemies, bullets and pickups in view;
-// and on 64 fully geared players on one screen with their auras and tags.
+// of the scenery of levels 1-3 at a busy moment of their ambient life; and
+// of 64 fully geared players on one screen with their auras and tags.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,6 +82,50 @@ void renderFrame(benchmark::State& state) {
 }
 // Level 1 draws its own scenery, level 4 a theme art.
 BENCHMARK(renderFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// Whether the level's ambient life is at its busiest: the war going on in
+// the Trenches, the fire and the chase together in the City, sparks falling
+// in the Complex.
+bool busy(const Ambience& a, int level) {
+  if (level == 2) return a.blasts.size() >= 3 && !a.missiles.empty() && !a.squads.empty();
+  if (level == 3) return a.fireOn && a.chaseOn;
+  return !a.sparks.empty();
+}
+
+// One player's view from the start room of levels 1-3, drawn by the
+// renderer's own scenery: played (at most two minutes) until a busy moment,
+// then that moment drawn again and again with the clock held.
+void sceneryFrame(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  test::RecordingGfx gfx(1280, 720);
+  test::FakeSession session(31, level);
+  session.addPlayer(session.roomCentre(0));
+  Renderer renderer(art::makeArt);
+  Fx fx;
+  const std::vector<u8> visited;
+  renderer.updateCamera(0, session.snap.self.move.pos, {0, 0}, true);
+  auto frame = [&] {
+    gfx.beginFrame();
+    renderer.prepare(session, fx);
+    renderer.draw(session, fx, visited);
+  };
+  for (int k = 0; k < 120 * 60 && !busy(renderer.ambience, level); ++k) {
+    renderer.time += kDt;
+    frame();
+  }
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    frame();
+    vertices = test::RecordingGfx::screen().count;
+    benchmark::DoNotOptimize(vertices);
+  }
+  const Ambience& a = renderer.ambience;
+  state.counters["busy"] = busy(a, level);
+  state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["blasts"] = static_cast<double>(a.blasts.size());
+  state.counters["sparks"] = static_cast<double>(a.sparks.size());
+}
+BENCHMARK(sceneryFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // 64 players in an 8 x 8 grid on one screen, names shown, each wearing five
 // pieces of its class and a bag; a third use their ability (rings, beams,

@@ -1,6 +1,6 @@
 // Shared by the renderer's own files only: the pose every two-legged figure
 // is drawn from, the weapon model frame, and small helpers several passes
-// use. Nothing outside render/ includes this.
+// use. Nothing outside render/ and its tests includes this.
 #pragma once
 
 #include "core/map.h"
@@ -66,4 +66,20 @@ namespace scenery {
 void trenchSurface(const zor::Map& map, int col, int row, bool decorated);
 // Whether a City room is drawn as an interior.
 bool cityIndoors(const zor::Map& map, int room);
+
+// On the map and Floor, Pit or Water.
+inline bool open(const zor::Map& map, int col, int row) {
+  if (!map.inside(col, row)) return false;
+  const zor::Tile t = map.tiles[map.index(col, row)];
+  return t == zor::Tile::Floor || t == zor::Tile::Pit || t == zor::Tile::Water;
+}
+inline float frac16(unsigned h) { return static_cast<float>(h & 0xffff) / 65535.0f; }
+
+// The corridor a cell outside every room lies in, and which way it runs
+// (vertical when its columns overlap those of the room it leaves from).
+struct Corridor {
+  const zor::Rect* rect;  // null: none
+  bool vertical;
+};
+Corridor corridorAt(const zor::Map& map, int col, int row);
 }  // namespace scenery

@@ -1,6 +1,7 @@
 // A zor::Session that plays nothing: a map (generated or hand-drawn) and a
 // snapshot the test builds by hand, shown exactly as they stand. The first
-// player added is the viewer.
+// player added is the viewer. State, error text, roster and queued events are
+// the test's to set; what the application asks of it is recorded.
 #pragma once
 
 #include <string>
@@ -22,7 +23,24 @@ class FakeSession final : public Session {
   Snapshot snap;
   RosterMsg rosterMsg;
   SessionState sessionState = SessionState::Playing;
+  std::string errorText;
   bool local = true;
+  std::vector<Event> events;  // handed over by the next takeEvents
+
+  // What the application did with the session.
+  struct Update {
+    f32 dt;
+    InputSample sample;
+  };
+  struct Action {
+    ActionKind kind;
+    u8 arg;
+    u16 item;
+  };
+  std::vector<Update> updates;
+  std::vector<Action> actions;
+  std::vector<bool> pauses;  // every setPaused, in order
+  bool paused = false;
 
   // A living player, named in the roster; the first one is the viewer.
   SnapPlayer& addPlayer(Vec2 pos, f32 aim = 0, PlayerClass cls = PlayerClass::Dps) {
@@ -64,7 +82,7 @@ class FakeSession final : public Session {
     return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
   }
 
-  void update(f32, const InputSample&) override {}
+  void update(f32 dt, const InputSample& sample) override { updates.push_back({dt, sample}); }
   SessionState state() const override { return sessionState; }
   const std::string& error() const override { return errorText; }
   bool isLocal() const override { return local; }
@@ -74,12 +92,13 @@ class FakeSession final : public Session {
   int level() const override { return mapData.level; }
   u16 selfId() const override { return snap.selfId; }
   const RosterMsg& roster() const override { return rosterMsg; }
-  std::vector<Event> takeEvents() override { return {}; }
+  std::vector<Event> takeEvents() override { return std::exchange(events, {}); }
   bool online() const override { return !local; }
-  void action(ActionKind, u8, u16) override {}
-
- private:
-  std::string errorText;
+  void action(ActionKind kind, u8 arg, u16 item) override { actions.push_back({kind, arg, item}); }
+  void setPaused(bool p) override {
+    paused = p;
+    pauses.push_back(p);
+  }
 };
 
 }  // namespace zor::test

@@ -3,6 +3,7 @@
 // for --frames N ticks of 1/60 s (the clock is frame / 60); with --scene NAME
 // one of the fixture scenes the golden tests hash. Exit codes: 0 saved, 1 not
 // saved, 2 bad command line, 77 no window or GPU here.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ struct Options {
   bool hasFocus = false;
   zor::Vec2 focus;
   float zoom = 0;
+  bool fit = false;  // zoom out to the whole map, centred
   int w = 1280;
   int h = 720;
   std::string out = "frame.png";
@@ -36,8 +38,9 @@ struct Options {
 
 const char* const kUsage =
     "usage: render_frame [--level N] [--seed N] [--frames N] [--scene NAME] [--time T]\n"
-    "                    [--focus X,Y] [--zoom Z] [--size WxH] [--out FILE]\n"
-    "A level's clock starts at --time (0); a scene's clock is --time or its own.\n";
+    "                    [--focus X,Y] [--zoom Z|fit] [--size WxH] [--out FILE]\n"
+    "A level's clock starts at --time (0); a scene's clock is --time or its own.\n"
+    "--zoom fit shows a level's whole map.\n";
 
 bool whole(const char* v, long& out) {
   char* end = nullptr;
@@ -58,6 +61,7 @@ bool parseOne(const std::string& flag, const char* v, Options& o) {
   if (flag == "--seed") return whole(v, n) && n >= 0 && (o.seed = static_cast<unsigned>(n), true);
   if (flag == "--frames") return whole(v, n) && n >= 1 && (o.frames = static_cast<int>(n), true);
   if (flag == "--time") return real(v, o.time) && o.time >= 0;
+  if (flag == "--zoom" && std::strcmp(v, "fit") == 0) return o.fit = true;
   if (flag == "--zoom") return real(v, o.zoom) && o.zoom > 0;
   if (flag == "--scene") return o.scene = v, true;
   if (flag == "--out") return o.out = v, true;
@@ -85,7 +89,12 @@ zor::InputSample sampleOf(const zor::PlayerInput& in) {
   return s;
 }
 
-void overrideCamera(Renderer& r, const Options& o) {
+void overrideCamera(Renderer& r, const Options& o, const zor::Map& map) {
+  if (o.fit) {
+    const float w = map.width * zor::kTile, h = map.height * zor::kTile;
+    r.camera.focus = {w / 2, h / 2};
+    r.camera.zoom = std::min(sys::screenWidth() / w, sys::screenHeight() / h);
+  }
   if (o.hasFocus) r.camera.focus = o.focus;
   if (o.zoom > 0) r.camera.zoom = o.zoom;
 }
@@ -106,7 +115,7 @@ bool playLevel(const Options& o) {
     session.update(zor::kDt, sampleOf(bot.think(session.map(), session.view())));
     renderer.time = start + frame / 60.0f;
     renderer.updateCamera(zor::kDt, session.view().self.move.pos, {0, 0}, frame == 1);
-    overrideCamera(renderer, o);
+    overrideCamera(renderer, o, session.map());
     gfx::beginFrame();
     renderer.prepare(session, fx);
     renderer.draw(session, fx, visited);

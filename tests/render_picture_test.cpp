@@ -1,9 +1,12 @@
 // Reads back the frames render_frame saved under Xvfb: each of the ten
-// levels, the dark, figures and icons scenes and a played level at the
-// window's size, none blank, the ten levels all different, the figures
-// moving with the clock. Skipped when no frame was saved (no display or GPU).
+// levels and the dark scene at the window's size, none blank, the ten levels
+// all different; the scenery of themes 0-2; the figures, icons and a played
+// level, the figures moving with the clock. Skipped when no frame was saved
+// (no display or GPU).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +47,64 @@ TEST(RenderPictures, LevelsAndTheDarkSceneAreSavedDistinctAndNotBlank) {
     if (i < 10) levels.insert(p.rgb);
   }
   EXPECT_EQ(levels.size(), 10u) << "the ten levels differ";
+}
+
+// Share of sampled pixels in each of 8 x 8 x 8 colour bins.
+std::vector<double> histogram(const Picture& p) {
+  std::vector<double> bins(512, 0.0);
+  int n = 0;
+  for (int y = 0; y < p.h; y += 4)
+    for (int x = 0; x < p.w; x += 4, ++n) {
+      const Picture::Rgb c = p.at(x, y);
+      bins[(c.r >> 5) << 6 | (c.g >> 5) << 3 | (c.b >> 5)] += 1;
+    }
+  for (double& b : bins) b /= std::max(n, 1);
+  return bins;
+}
+
+// Levels 1-3 (the Complex, the Trenches, the City) of two seeds, each map
+// whole, and the scenery's scenes: saved, not blank, and the three themes
+// far apart in their mean colour.
+TEST(RenderPictures, SceneryOfTheFirstThreeThemesIsSavedDistinctAndNotBlank) {
+  std::vector<std::string> names;
+  for (int level = 1; level <= 3; ++level) {
+    for (int seed : {7, 2024})
+      names.push_back("scenery_level" + std::to_string(level) + "_seed" + std::to_string(seed) + ".png");
+    names.push_back("scenery_map" + std::to_string(level) + ".png");
+  }
+  for (const char* scene : {"props", "props_trenches", "props_city", "city"})
+    names.push_back(std::string("scene_") + scene + ".png");
+
+  std::vector<Picture> pictures;
+  for (const std::string& n : names) pictures.push_back(readPng(picturePath(n)));
+  int saved = 0;
+  for (const Picture& p : pictures) saved += p.w > 0;
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+
+  std::set<std::vector<std::uint8_t>> distinct;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(pictures[i].w, 1280) << names[i];
+    EXPECT_EQ(pictures[i].h, 720) << names[i];
+    EXPECT_GT(colours(pictures[i]), 40u) << names[i] << " looks blank";
+    distinct.insert(pictures[i].rgb);
+  }
+  EXPECT_EQ(distinct.size(), pictures.size());
+  // Per theme the colours of its three level pictures; the two dark themes
+  // differ by the City's neon and the Complex's steel.
+  std::vector<double> theme[3];
+  for (int t = 0; t < 3; ++t) {
+    theme[t].assign(512, 0.0);
+    for (int k = 0; k < 3; ++k) {
+      const std::vector<double> h = histogram(pictures[3 * t + k]);
+      for (int i = 0; i < 512; ++i) theme[t][i] += h[i] / 3;
+    }
+  }
+  for (int a = 0; a < 3; ++a)
+    for (int b = a + 1; b < 3; ++b) {
+      double d = 0;
+      for (int i = 0; i < 512; ++i) d += std::fabs(theme[a][i] - theme[b][i]);
+      EXPECT_GT(d, 0.25) << "themes " << a << " and " << b << " look alike";
+    }
 }
 
 // The figures scene at two clock times must differ: buff orbs turn, the

@@ -127,7 +127,7 @@ void auras(FakeSession& s, f32 y, u16 ally) {
 }  // namespace
 }  // namespace zor::test
 
-ZOR_SCENE(figures, 0xbd885f05f91c34e3ull) {
+ZOR_SCENE(figures, 0xee7bf7df4176973cull) {
   using namespace zor;
   frame.session = test::FakeSession(test::litAndDarkRooms());
   test::FakeSession& s = frame.session;
