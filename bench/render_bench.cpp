@@ -1,7 +1,8 @@
 // CPU cost of one world frame: Renderer::prepare and Renderer::draw into the
 // recording back end (no device), on a busy level of 64 players gathered
 // around dark rooms, with the level's enemies, bullets and pickups in view;
-// and of the scenery of levels 1-3 at a busy moment of their ambient life.
+// of the scenery of levels 1-3 at a busy moment of their ambient life; and
+// of 64 fully geared players on one screen with their auras and tags.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,9 +11,11 @@
 
 #include "art/art.h"
 #include "render/fx.h"
+#include "render/icons.h"
 #include "render/renderer.h"
 #include "tests/fake_session.h"
 #include "tests/recording_gfx.h"
+#include "tests/render_test_maps.h"
 #include "tests/snapshot_fixture.h"
 #include "tests/theme_art_harness.h"
 
@@ -148,5 +151,58 @@ void themeArtFrame(benchmark::State& state) {
 }
 // Level 9: the Carnival.
 BENCHMARK(themeArtFrame)->Arg(9)->Unit(benchmark::kMicrosecond);
+
+// 64 players in an 8 x 8 grid on one screen, names shown, each wearing five
+// pieces of its class and a bag; a third use their ability (rings, beams,
+// Bulwark links), every other one runs buffs, a few carry shields.
+test::FakeSession gearedCrowd() {
+  test::FakeSession s(test::litAndDarkRooms());
+  s.local = false;
+  for (int i = 0; i < 64; ++i) {
+    const auto cls = static_cast<PlayerClass>(i % 3);
+    SnapPlayer& p = s.addPlayer({150 + (i % 8) * 150.0f, 100 + (i / 8) * 85.0f}, i * 0.7f, cls);
+    for (int slot = 0; slot < kGearSlots; ++slot) {
+      GearItem g;
+      g.slot = static_cast<GearSlot>(slot);
+      g.rarity = static_cast<Rarity>((i + slot) % 3);
+      g.role = static_cast<PlayerClass>((i + slot) % 3);
+      g.level = static_cast<u8>(1 + (i * 3 + slot) % 10);
+      p.worn[slot] = g.pack();
+    }
+    p.wornBag = BagItem{static_cast<u8>(4 + 2 * (i % 7)), static_cast<BagRarity>(i % 4)}.pack();
+    p.weapon = static_cast<u8>(i % 8);
+    p.shield = static_cast<u8>(i * 37);
+    p.buffs = static_cast<u8>(i % 2 ? i & 0x3f : 0);
+    if (i % 3 == 0) p.flags |= PlayerFlag::Ability;
+    p.beamTarget = cls == PlayerClass::Healer ? static_cast<u16>(1 + (i + 5) % 64) : 0;
+  }
+  return s;
+}
+
+void renderGearedPlayers(benchmark::State& state) {
+  test::RecordingGfx gfx(1280, 720);
+  test::FakeSession session = gearedCrowd();
+  Renderer renderer(art::makeArt);
+  Fx fx;
+  const std::vector<u8> visited;
+  renderer.updateCamera(0, {675, 400}, {0, 0}, true);
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    renderer.time += kDt;
+    for (SnapPlayer& p : session.snap.players) p.pos.x += 0.5f;  // they walk
+    gfx.beginFrame();
+    renderer.prepare(session, fx);
+    renderer.draw(session, fx, visited);
+    vertices = test::RecordingGfx::screen().count;
+    benchmark::DoNotOptimize(vertices);
+    if (session.snap.players[0].pos.x > 200)
+      for (SnapPlayer& p : session.snap.players) p.pos.x -= 50;
+  }
+  std::size_t shown = 0;
+  for (const SnapPlayer& p : session.snap.players) shown += renderer.onScreen(p.pos, 0);
+  state.counters["players"] = static_cast<double>(shown);
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(renderGearedPlayers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -186,6 +186,21 @@ TEST(TolvekOnDisplay, PlaysALevelAndSavesItsLastFrame) {
   EXPECT_FALSE(settingsWritten(config.root)) << "a --frames run writes no settings";
 }
 
+// Under Xvfb: five seconds of level 1 with the player's figure walking.
+TEST(TolvekOnDisplay, PlaysLevelOneForFiveSecondsAndSavesItsLastFrame) {
+  Scratch config;
+  const std::string shot = picturePath("tolvek_play_level1.png");
+  fs::remove(shot);
+  const Outcome run =
+      tolvek({"--play", "--seed", "7", "--level", "1", "--frames", "300", "--screenshot", shot}, config.root);
+  if (run.code == 1 && run.err.find("Could not") != std::string::npos) GTEST_SKIP() << run.err;
+  EXPECT_EQ(run.code, 0) << run.err;
+  const Picture pic = readPng(shot);
+  EXPECT_EQ(pic.w, 1280);
+  EXPECT_EQ(pic.h, 720);
+  EXPECT_GT(colours(pic), 20u) << "looks blank";
+}
+
 // Under Xvfb: the menu over its attract game.
 TEST(TolvekOnDisplay, ShowsTheMenuOverTheAttractGame) {
   Scratch config;

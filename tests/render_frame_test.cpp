@@ -99,13 +99,15 @@ TEST_F(RenderFrame, AnimationsAreDroppedAbove2500AndSeveralPlayersCounted) {
   s.addPlayer({100, 100});
   for (u32 k = 0; k < 2500; ++k) renderer.anims[k];
   frame(s);
-  EXPECT_EQ(renderer.anims.size(), 2500u);
+  EXPECT_EQ(renderer.anims.size(), 2501u) << "2500 are kept, the player's walk added";
+  EXPECT_EQ(renderer.anims.count(0x10001), 1u);
   EXPECT_FALSE(renderer.severalPlayers);
 
   renderer.anims[9999];
   s.addPlayer({200, 100});
   frame(s);
-  EXPECT_TRUE(renderer.anims.empty());
+  EXPECT_EQ(renderer.anims.size(), 2u) << "emptied, then the two players' walks made again";
+  EXPECT_EQ(renderer.anims.count(9999), 0u);
   EXPECT_TRUE(renderer.severalPlayers);
 }
 

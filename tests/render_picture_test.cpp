@@ -1,7 +1,8 @@
 // Reads back the frames render_frame saved under Xvfb: each of the ten
-// levels, the dark scene and the Carnival's views at the window's size, none
-// blank, the ten levels all different. Skipped when no frame was saved (no
-// display or GPU).
+// levels and the dark scene at the window's size, none blank, the ten levels
+// all different; the scenery of themes 0-2; the figures, icons and a played
+// level, the figures moving with the clock; the Carnival's views. Skipped
+// when no frame was saved (no display or GPU).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +123,24 @@ TEST(RenderPictures, CarnivalPicturesAreSavedNotBlankAndTheirOwn) {
   }
   if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
   EXPECT_EQ(saved, 3);
+}
+
+// The figures scene at two clock times must differ: buff orbs turn, the
+// bubble spins, the blinking figure fades.
+TEST(RenderPictures, FiguresIconsAndAPlayedLevelAreSavedAndTheFiguresMove) {
+  const std::vector<std::string> names = {"render_figures.png", "render_figures_later.png", "render_icons.png",
+                                          "render_play.png"};
+  std::vector<Picture> pictures;
+  for (const std::string& n : names) pictures.push_back(readPng(picturePath(n)));
+  int saved = 0;
+  for (const Picture& p : pictures) saved += p.w > 0;
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(pictures[i].w, 1280) << names[i];
+    EXPECT_EQ(pictures[i].h, 720) << names[i];
+    EXPECT_GT(colours(pictures[i]), 20u) << names[i] << " looks blank";
+  }
+  EXPECT_NE(pictures[0].rgb, pictures[1].rgb) << "the figures at two clock times";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ void drawScene(Renderer& renderer, SceneFrame& frame) {
   if (frame.zoom > 0) renderer.camera.zoom = frame.zoom;
   renderer.prepare(frame.session, frame.fx);
   renderer.draw(frame.session, frame.fx, visited);
+  if (frame.overlay) frame.overlay();
 }
 
 }  // namespace zor::test

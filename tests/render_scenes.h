@@ -22,6 +22,7 @@ struct SceneFrame {
   f32 time = 1;  // Renderer::time of the frame
   Vec2 focus;    // the camera is placed here at once
   f32 zoom = 0;  // 0 keeps screen height / 780
+  void (*overlay)() = nullptr;  // drawn over the finished frame, in screen points
 };
 
 struct Scene {

@@ -20,7 +20,7 @@ int darkRoom(Map& map) {
 }  // namespace
 }  // namespace zor::test
 
-ZOR_SCENE(dark, 0xe74b8b7d247e0af1ull) {
+ZOR_SCENE(dark, 0xcf170fff78afc3abull) {
   using namespace zor;
   frame.session = test::FakeSession(20240611, 1);
   test::FakeSession& s = frame.session;
