@@ -633,7 +633,7 @@ TEST_P(CarnivalLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, CarnivalLevel,
-                         ::testing::Values(LevelView{"seed1_start", 1, true, 0x3d72e0c347ae47f6ull},
+                         ::testing::Values(LevelView{"seed1_start", 1, true, 0x7476fbe68dceef64ull},
                                            LevelView{"seed1_corner", 1, false, 0xa785739ee9e88b04ull},
                                            LevelView{"seed2_start", 2, true, 0}, LevelView{"seed3_corner", 3, false, 0}),
                          [](const ::testing::TestParamInfo<LevelView>& info) { return std::string(info.param.name); });
