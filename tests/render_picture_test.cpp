@@ -1,8 +1,8 @@
 // Reads back the frames render_frame saved under Xvfb: each of the ten
 // levels and the dark scene at the window's size, none blank, the ten levels
 // all different; the scenery of themes 0-2; the figures, icons and a played
-// level, the figures moving with the clock; the Carnival's views. Skipped
-// when no frame was saved (no display or GPU).
+// level, the figures moving with the clock; the Carnival's and the Lab's
+// views. Skipped when no frame was saved (no display or GPU).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +119,24 @@ TEST(RenderPictures, CarnivalPicturesAreSavedNotBlankAndTheirOwn) {
     EXPECT_EQ(p.w, 1280) << name;
     EXPECT_EQ(p.h, 720) << name;
     EXPECT_GT(colours(p), 200u) << name << " looks blank";
+    EXPECT_NE(p.rgb, other.rgb) << name;
+  }
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+  EXPECT_EQ(saved, 3);
+}
+
+// The Old Lab's start room, corner and whole level: saved at the window's
+// size, not blank, and none of them the Complex's picture of level 1.
+TEST(RenderPictures, LabPicturesAreSavedNotBlankAndTheirOwn) {
+  const Picture other = readPng(picturePath("render_level1.png"));
+  int saved = 0;
+  for (const char* name : {"lab_start.png", "lab_corner.png", "lab_whole.png"}) {
+    const Picture p = readPng(picturePath(name));
+    if (p.w == 0) continue;
+    ++saved;
+    EXPECT_EQ(p.w, 1280) << name;
+    EXPECT_EQ(p.h, 720) << name;
+    EXPECT_GT(colours(p), 100u) << name << " looks blank";
     EXPECT_NE(p.rgb, other.rgb) << name;
   }
   if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
