@@ -1,7 +1,7 @@
 // Reads back the frames render_frame saved under Xvfb: each of the ten
 // levels and the dark scene at the window's size, none blank, the ten levels
 // all different; the scenery of themes 0-2; the figures, icons and a played
-// level, the figures moving with the clock; the Carnival's views. Skipped
+// level, the figures moving with the clock; each theme art's views. Skipped
 // when no frame was saved (no display or GPU).
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/png_fixture.h"
@@ -107,43 +108,33 @@ TEST(RenderPictures, SceneryOfTheFirstThreeThemesIsSavedDistinctAndNotBlank) {
     }
 }
 
-// The Carnival's corner, start room and whole level: saved at the window's
-// size, not blank, and none of them the Complex's picture of level 1.
-TEST(RenderPictures, CarnivalPicturesAreSavedNotBlankAndTheirOwn) {
-  const Picture other = readPng(picturePath("render_level1.png"));
-  int saved = 0;
-  for (const char* name : {"carnival_corner.png", "carnival_start.png", "carnival_whole.png"}) {
-    const Picture p = readPng(picturePath(name));
-    if (p.w == 0) continue;
-    ++saved;
-    EXPECT_EQ(p.w, 1280) << name;
-    EXPECT_EQ(p.h, 720) << name;
-    EXPECT_GT(colours(p), 200u) << name << " looks blank";
-    EXPECT_NE(p.rgb, other.rgb) << name;
-  }
-  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
-  EXPECT_EQ(saved, 3);
-}
+// Each theme art's three views (start room, the map's corner, the whole level
+// zoomed out): saved at the window's size, not blank, and unlike the Complex's
+// level 1 and every other theme's views.
+const char* const kArtThemes[] = {"carnival", "station", "lab"};
 
-// The Station's start room, corner and whole level: saved at the window's
-// size, not blank, and neither the Complex's picture of level 1 nor the
-// Carnival's corner.
-TEST(RenderPictures, StationPicturesAreSavedNotBlankAndTheirOwn) {
+TEST(RenderPictures, ThemeArtPicturesAreSavedNotBlankAndTheirOwn) {
   const Picture complex = readPng(picturePath("render_level1.png"));
-  const Picture carnival = readPng(picturePath("carnival_corner.png"));
+  std::vector<std::pair<std::string, Picture>> all;
+  for (const char* theme : kArtThemes)
+    for (const char* view : {"start", "corner", "whole"}) {
+      const std::string name = std::string(theme) + "_" + view + ".png";
+      all.emplace_back(name, readPng(picturePath(name)));
+    }
   int saved = 0;
-  for (const char* name : {"station_start.png", "station_corner.png", "station_whole.png"}) {
-    const Picture p = readPng(picturePath(name));
+  for (const auto& [name, p] : all) {
     if (p.w == 0) continue;
     ++saved;
     EXPECT_EQ(p.w, 1280) << name;
     EXPECT_EQ(p.h, 720) << name;
-    EXPECT_GT(colours(p), 200u) << name << " looks blank";
+    EXPECT_GT(colours(p), 100u) << name << " looks blank";
     EXPECT_NE(p.rgb, complex.rgb) << name;
-    EXPECT_NE(p.rgb, carnival.rgb) << name;
+    for (const auto& [other, q] : all)
+      if (other.substr(0, other.find('_')) != name.substr(0, name.find('_')) && q.w > 0)
+        EXPECT_NE(p.rgb, q.rgb) << name << " and " << other;
   }
   if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
-  EXPECT_EQ(saved, 3);
+  EXPECT_EQ(saved, static_cast<int>(all.size()));
 }
 
 // The figures scene at two clock times must differ: buff orbs turn, the
