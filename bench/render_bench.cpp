@@ -149,8 +149,8 @@ void themeArtFrame(benchmark::State& state) {
   state.counters["focus_x"] = busiest.focus.x;
   state.counters["focus_y"] = busiest.focus.y;
 }
-// Level 9: the Carnival.
-BENCHMARK(themeArtFrame)->Arg(9)->Unit(benchmark::kMicrosecond);
+// Level 9: the Carnival; level 5: the Jungle.
+BENCHMARK(themeArtFrame)->Arg(9)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 // 64 players in an 8 x 8 grid on one screen, names shown, each wearing five
 // pieces of its class and a bag; a third use their ability (rings, beams,

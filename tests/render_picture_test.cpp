@@ -125,6 +125,24 @@ TEST(RenderPictures, CarnivalPicturesAreSavedNotBlankAndTheirOwn) {
   EXPECT_EQ(saved, 3);
 }
 
+// The Jungle's corner, start room and whole level: saved at the window's
+// size, not blank, and none of them the Complex's picture of level 1.
+TEST(RenderPictures, JunglePicturesAreSavedNotBlankAndTheirOwn) {
+  const Picture other = readPng(picturePath("render_level1.png"));
+  int saved = 0;
+  for (const char* name : {"jungle_corner.png", "jungle_start.png", "jungle_whole.png"}) {
+    const Picture p = readPng(picturePath(name));
+    if (p.w == 0) continue;
+    ++saved;
+    EXPECT_EQ(p.w, 1280) << name;
+    EXPECT_EQ(p.h, 720) << name;
+    EXPECT_GT(colours(p), 200u) << name << " looks blank";
+    EXPECT_NE(p.rgb, other.rgb) << name;
+  }
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+  EXPECT_EQ(saved, 3);
+}
+
 // The figures scene at two clock times must differ: buff orbs turn, the
 // bubble spins, the blinking figure fades.
 TEST(RenderPictures, FiguresIconsAndAPlayedLevelAreSavedAndTheFiguresMove) {
