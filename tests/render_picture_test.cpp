@@ -131,7 +131,9 @@ TEST(RenderPictures, ThemeArtPicturesAreSavedNotBlankAndTheirOwn) {
     EXPECT_NE(p.rgb, complex.rgb) << name;
     for (const auto& [other, q] : all) {
       const bool sameTheme = other.substr(0, other.find('_')) == name.substr(0, name.find('_'));
-      if (!sameTheme && q.w > 0) EXPECT_NE(p.rgb, q.rgb) << name << " and " << other;
+      if (!sameTheme && q.w > 0) {
+        EXPECT_NE(p.rgb, q.rgb) << name << " and " << other;
+      }
     }
   }
   if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
