@@ -45,7 +45,7 @@ struct Drone {
   float r;   // body radius
   float t;   // clock
   float id;  // offsets every per-enemy wave
-  float e2;  // half the torso's width
+  float half;  // half the torso's width
   zor::Vec2 backShoulder, frontShoulder;
 
   float x() const { return rig.pos.x; }
@@ -75,7 +75,7 @@ void gun(const Drone& d, float length, float thickness, gfx::Color barrel, gfx::
 
 // A squat clawed drone with a big head and a toothy grin.
 void scout(const Drone& d) {
-  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.e2;
+  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.half;
   const float lean = x + 0.12f * s * u;
   noMarks(d.rig, d.k.mid, d.k.dark, 0.16f, 0.24f);
   auto body = [&] {
@@ -114,7 +114,7 @@ void scout(const Drone& d) {
 
 // A helmeted soldier with a backpack and a rifle.
 void gunner(const Drone& d) {
-  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.e2;
+  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.half;
   noMarks(d.rig, 0xff40342f, kBoot, 0.19f, 0.25f);
   if (!d.back())
     gfx::roundRect({x - s * (0.22f * u + 0.55f * u * d.rig.width) - 0.14f * u, y - 0.65f * u + b, 0.34f * u, 0.7f * u},
@@ -185,7 +185,7 @@ void lancerSight(const Drone& d, const zor::Map& map) {
 
 // A hooded sniper in a flared robe with a long gun.
 void lancer(const Drone& d) {
-  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.e2;
+  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.half;
   const bool aiming = d.windingUp();
   noMarks(d.rig, 0xff331a24, kBoot, 0.15f, 0.2f);
   const float v = 0.1f * u * std::sin(3 * d.t + d.id);
@@ -244,7 +244,7 @@ void healBeam(const Drone& d, const zor::Snapshot& snap, zor::Vec2 tip) {
 
 // A hooded medic with a white cross and a staff whose orb pulses.
 void healer(const Drone& d, const zor::Snapshot& snap) {
-  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.e2;
+  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.half;
   const float p = 0.5f + 0.5f * std::sin(4 * d.t + d.id);
   const zor::Vec2 tip{x + 0.78f * s * u + 0.25f * u * d.c(), y - 1.75f * u + b};
   auto body = [&] {
@@ -295,7 +295,7 @@ void tankAura(const Drone& d) {
 
 // A broad armoured guard with a tall shield.
 void tank(const Drone& d) {
-  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.e2;
+  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.half;
   const gfx::Color g = banner(*d.e);
   noMarks(d.rig, d.k.mid, kBoot, 0.24f, 0.26f);
   auto body = [&] {
@@ -332,7 +332,7 @@ void tank(const Drone& d) {
 
 // A horned, caped champion with spiked pauldrons, a heavy gun and a crown.
 void elite(const Drone& d) {
-  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.e2;
+  const float x = d.x(), y = d.y(), u = d.u(), s = d.s(), b = d.b(), e = d.half;
   const float v = 0.14f * u * std::sin(3.5f * d.t + d.id);
   const zor::Vec2 sb = d.backShoulder, sf = d.frontShoulder;
   auto cape = [&] {
@@ -449,7 +449,7 @@ void Renderer::drawEnemy(const zor::SnapEnemy& e, const zor::Map& map, const zor
   d.t = time;
   d.id = e.id;
   const float u = d.rig.unit, w = d.rig.width;
-  d.e2 = 0.55f * u * w;
+  d.half = 0.55f * u * w;
   d.backShoulder = {e.pos.x - 0.44f * u * w * d.rig.side, e.pos.y - 0.56f * u + d.rig.bob};
   d.frontShoulder = {e.pos.x + 0.44f * u * w * d.rig.side, e.pos.y - 0.56f * u + d.rig.bob};
 

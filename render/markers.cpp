@@ -33,83 +33,81 @@ struct Viewer {
   bool near(zor::Vec2 p, float reach) const { return alive && zor::length(pos - p) < reach; }
 };
 
-}  // namespace
+// What the markers react to: the viewer's own player and the clock.
+struct Marks {
+  const Renderer& renderer;
+  const zor::Snapshot& snap;
+  Viewer viewer;
+  float t;
+  float pulse(float k) const { return 0.5f + 0.5f * std::sin(k * t); }
+};
 
-void Renderer::drawMarkers(const zor::Map& map, const zor::Snapshot& snap) {
-  const float t = time;
-  const auto pulse = [t](float k) { return 0.5f + 0.5f * std::sin(k * t); };
-  const Viewer viewer{snap.self.alive, snap.self.move.pos};
+// Save points up to the current one are reached; an index past them all
+// marks every one reached and none current.
+void savePoint(const Marks& m, zor::Vec2 p, std::size_t i) {
+  const bool reached = i <= m.snap.checkpoint, current = i == m.snap.checkpoint;
+  const gfx::Color c = reached ? 0xffd2ff4d : 0xff80665a;
+  gfx::circle(p, 24, gfx::alpha(kBlack, 0.3f));
+  gfx::ring(p, 22, 3, gfx::alpha(c, reached ? 0.9f : 0.5f));
+  gfx::ring(p, 14, 2, gfx::alpha(c, 0.45f));
+  gfx::poly(p, 4, 7, (current ? 1.5f : 0.3f) * m.t, gfx::alpha(c, reached ? 0.9f : 0.4f));
+  if (!current) return;
+  const float q = m.pulse(3);
+  gfx::ring(p, 26 + 8 * q, 2, gfx::alpha(c, (1 - q) * 0.5f));
+  m.renderer.glowLater(p, 60, gfx::alpha(c, 0.22f));
+}
 
-  // Save points up to the current one are reached; an index past them all
-  // marks every one reached and none current.
-  for (std::size_t i = 0; i < map.checkpoints.size(); ++i) {
-    const zor::Vec2 p = map.checkpoints[i].pos;
-    if (!onScreen(p, 80)) continue;
-    const bool reached = i <= snap.checkpoint, current = i == snap.checkpoint;
-    const gfx::Color c = reached ? 0xffd2ff4d : 0xff80665a;
-    gfx::circle(p, 24, gfx::alpha(kBlack, 0.3f));
-    gfx::ring(p, 22, 3, gfx::alpha(c, reached ? 0.9f : 0.5f));
-    gfx::ring(p, 14, 2, gfx::alpha(c, 0.45f));
-    gfx::poly(p, 4, 7, (current ? 1.5f : 0.3f) * t, gfx::alpha(c, reached ? 0.9f : 0.4f));
-    if (!current) continue;
-    const float q = pulse(3);
-    gfx::ring(p, 26 + 8 * q, 2, gfx::alpha(c, (1 - q) * 0.5f));
-    glowLater(p, 60, gfx::alpha(c, 0.22f));
+// Outlets recharge the shield of a living player within 62 units.
+void outlet(const Marks& m, zor::Vec2 p) {
+  const float x = p.x, y = p.y, plate = y - 18;
+  const bool near = m.viewer.near(p, 62);
+  const bool charging = near && m.snap.self.shield < m.snap.self.maxShield - 0.01f;
+  const float q = charging ? m.pulse(14) : m.pulse(2.5f);
+  gfx::ring(p, 58, 2, gfx::alpha(kPower, near ? 0.45f : 0.14f + 0.06f * q));
+  wholeRect(x - 14, plate - 9, x + 14, plate + 9, 0xff271c16);
+  wholeRect(x - 12, plate - 7, x + 12, plate + 7, gfx::mix(0xff5c4a1e, kPower, charging ? q : 0.15f + 0.2f * q));
+  const gfx::Color glyph = charging ? kWhite : 0xfffff3bf;
+  gfx::tri({x + 2, plate - 6}, {x - 5, plate + 1}, {x, plate + 1}, glyph);
+  gfx::tri({x - 2, plate + 6}, {x + 5, plate - 1}, {x, plate - 1}, glyph);
+  gfx::line({x, plate + 9}, {x, y + 4}, 2, gfx::alpha(kPower, 0.5f));
+  m.renderer.glowLater({x, plate}, charging ? 55.0f : 34.0f, gfx::alpha(kPower, charging ? 0.5f : 0.2f));
+  if (!charging) return;
+  gfx::beginBlend(gfx::Blend::Additive);
+  gfx::line({x, y - 10}, m.viewer.pos, 2 + 2 * q, gfx::alpha(kPower, 0.5f));
+  gfx::endBlend();
+}
+
+// Closets open for this viewer only; 32 and above have no bit and stay shut.
+void closet(const Marks& m, zor::Vec2 p, std::size_t i) {
+  const float x = p.x, top = p.y - 54;
+  const bool open = i < 32 && ((m.snap.closetsSpent >> i) & 1u);
+  gfx::rect(x - 20, top - 2, 40, 64, 0xff140f0c);
+  gfx::rect(x - 18, top, 36, 60, 0xff28405a);
+  if (open) {
+    gfx::rect(x - 15, top + 4, 30, 52, 0xff0c0907);
+    gfx::rect(x - 15, top + 21, 30, 2, 0xff18202a);
+    gfx::rect(x - 15, top + 38, 30, 2, 0xff18202a);
+    gfx::rect(x - 25, top + 2, 6, 56, 0xff32567a);
+    gfx::rect(x + 19, top + 2, 6, 56, 0xff32567a);
+    return;
   }
+  gfx::rect(x - 16, top + 3, 15, 54, 0xff38628a);
+  gfx::rect(x + 1, top + 3, 15, 54, 0xff38628a);
+  gfx::rect(x - 16, top + 3, 32, 5, 0xff3ab9e0);
+  gfx::rect(x - 5, top + 28, 3, 9, 0xffa8d9e8);
+  gfx::rect(x + 2, top + 28, 3, 9, 0xffa8d9e8);
+  // Each closet's lamp blinks on its own phase.
+  const float q = 0.5f + 0.5f * std::sin(3 * m.t + static_cast<float>(i));
+  gfx::circle({x, top - 6}, 3, gfx::mix(0xff335a1e, 0xff8aff6b, q));
+  m.renderer.glowLater({x, top - 6}, 16, gfx::alpha(0xff8aff6b, 0.25f + 0.2f * q));
+  if (m.viewer.near(p, 62)) gfx::rectLines({x - 22, top - 4, 44, 68}, 2, gfx::alpha(0xff4de1ff, 0.6f + 0.4f * q));
+}
 
-  // Outlets recharge the shield of a living player within 62 units.
-  for (const zor::Outlet& o : map.outlets) {
-    const zor::Vec2 p = o.pos;
-    if (!onScreen(p, 100)) continue;
-    const float x = p.x, y = p.y, plate = y - 18;
-    const bool near = viewer.near(p, 62);
-    const bool charging = near && snap.self.shield < snap.self.maxShield - 0.01f;
-    const float q = charging ? pulse(14) : pulse(2.5f);
-    gfx::ring(p, 58, 2, gfx::alpha(kPower, near ? 0.45f : 0.14f + 0.06f * q));
-    wholeRect(x - 14, plate - 9, x + 14, plate + 9, 0xff271c16);
-    wholeRect(x - 12, plate - 7, x + 12, plate + 7, gfx::mix(0xff5c4a1e, kPower, charging ? q : 0.15f + 0.2f * q));
-    const gfx::Color glyph = charging ? kWhite : 0xfffff3bf;
-    gfx::tri({x + 2, plate - 6}, {x - 5, plate + 1}, {x, plate + 1}, glyph);
-    gfx::tri({x - 2, plate + 6}, {x + 5, plate - 1}, {x, plate - 1}, glyph);
-    gfx::line({x, plate + 9}, {x, y + 4}, 2, gfx::alpha(kPower, 0.5f));
-    glowLater({x, plate}, charging ? 55.0f : 34.0f, gfx::alpha(kPower, charging ? 0.5f : 0.2f));
-    if (!charging) continue;
-    gfx::beginBlend(gfx::Blend::Additive);
-    gfx::line({x, y - 10}, viewer.pos, 2 + 2 * q, gfx::alpha(kPower, 0.5f));
-    gfx::endBlend();
-  }
-
-  // Closets open for this viewer only; 32 and above have no bit and stay shut.
-  for (std::size_t i = 0; i < map.closets.size(); ++i) {
-    const zor::Vec2 p = map.closets[i].pos;
-    if (!onScreen(p, 90)) continue;
-    const float x = p.x, top = p.y - 54;
-    const bool open = i < 32 && ((snap.closetsSpent >> i) & 1u);
-    gfx::rect(x - 20, top - 2, 40, 64, 0xff140f0c);
-    gfx::rect(x - 18, top, 36, 60, 0xff28405a);
-    if (open) {
-      gfx::rect(x - 15, top + 4, 30, 52, 0xff0c0907);
-      gfx::rect(x - 15, top + 21, 30, 2, 0xff18202a);
-      gfx::rect(x - 15, top + 38, 30, 2, 0xff18202a);
-      gfx::rect(x - 25, top + 2, 6, 56, 0xff32567a);
-      gfx::rect(x + 19, top + 2, 6, 56, 0xff32567a);
-      continue;
-    }
-    gfx::rect(x - 16, top + 3, 15, 54, 0xff38628a);
-    gfx::rect(x + 1, top + 3, 15, 54, 0xff38628a);
-    gfx::rect(x - 16, top + 3, 32, 5, 0xff3ab9e0);
-    gfx::rect(x - 5, top + 28, 3, 9, 0xffa8d9e8);
-    gfx::rect(x + 2, top + 28, 3, 9, 0xffa8d9e8);
-    const float q = 0.5f + 0.5f * std::sin(3 * t + static_cast<float>(i));
-    gfx::circle({x, top - 6}, 3, gfx::mix(0xff335a1e, 0xff8aff6b, q));
-    glowLater({x, top - 6}, 16, gfx::alpha(0xff8aff6b, 0.25f + 0.2f * q));
-    if (viewer.near(p, 62)) gfx::rectLines({x - 22, top - 4, 44, 68}, 2, gfx::alpha(0xff4de1ff, 0.6f + 0.4f * q));
-  }
-
-  if (!map.hasTerminal || !onScreen(map.terminal, 160)) return;
+// The supply terminal; trading reaches 110 units.
+void terminal(const Marks& m, zor::Vec2 p) {
   static const std::string kSupplies = "SUPPLIES";
-  const float x = map.terminal.x, y = map.terminal.y, top = y - 54, q = pulse(2.5f);
-  const bool near = viewer.near(map.terminal, 110);
+  const float x = p.x, y = p.y, top = y - 54, q = m.pulse(2.5f);
+  const bool near = m.viewer.near(p, 110);
   gfx::ring({x, y + 10}, 104, 2, gfx::alpha(kSupply, near ? 0.4f : 0.1f + 0.05f * q));
   gfx::rect(x - 20, top - 2, 40, 64, 0xff140f0c);
   gfx::rect(x - 18, top, 36, 60, 0xff45352b);
@@ -118,10 +116,23 @@ void Renderer::drawMarkers(const zor::Map& map, const zor::Snapshot& snap) {
   gfx::circle({x, top + 17}, 5.5f, kSupply);
   gfx::rect(x - 12, top + 35, 24, 4, 0xff271c16);
   // The lit lamp steps along every half second.
-  const float lit = std::fmod(std::floor(2 * t), 3.0f);
+  const float lit = std::fmod(std::floor(2 * m.t), 3.0f);
   for (int j = 0; j < 3; ++j) gfx::circle({x - 8 + 8.0f * j, top + 47}, 2.2f, lit == j ? kSupply : 0xff80665a);
-  glowLater({x, top + 17}, near ? 60.0f : 42.0f, gfx::alpha(0xffc3d639, 0.3f));
+  m.renderer.glowLater({x, top + 17}, near ? 60.0f : 42.0f, gfx::alpha(0xffc3d639, 0.3f));
   gfx::textCenteredShadow(kSupplies, x, top - 18, 10, gfx::alpha(kSupply, 0.9f));
+}
+
+}  // namespace
+
+void Renderer::drawMarkers(const zor::Map& map, const zor::Snapshot& snap) {
+  const Marks m{*this, snap, {snap.self.alive, snap.self.move.pos}, time};
+  for (std::size_t i = 0; i < map.checkpoints.size(); ++i)
+    if (onScreen(map.checkpoints[i].pos, 80)) savePoint(m, map.checkpoints[i].pos, i);
+  for (const zor::Outlet& o : map.outlets)
+    if (onScreen(o.pos, 100)) outlet(m, o.pos);
+  for (std::size_t i = 0; i < map.closets.size(); ++i)
+    if (onScreen(map.closets[i].pos, 90)) closet(m, map.closets[i].pos, i);
+  if (map.hasTerminal && onScreen(map.terminal, 160)) terminal(m, map.terminal);
 }
 
 void Renderer::drawPickup(const zor::SnapPickup& pk, zor::Vec2 viewer, std::uint8_t viewerClass) {

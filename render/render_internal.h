@@ -35,7 +35,8 @@ struct Shades {
 };
 Shades shadesOf(gfx::Color body, float light);
 Rig enemyRig(Renderer::Anim& anim, zor::Vec2 pos, float facing, float unit, float width);
-// Outlined torso centred on x, half as wide as e, down to depth units below y.
+// Outlined torso centred on x, 2e wide, from 0.8 units above y (plus the
+// bob) down to depth units below it.
 void torso(float x, const Rig& rig, float e, float depth, const Shades& k);
 void limb(zor::Vec2 a, zor::Vec2 b, float k, gfx::Color c, gfx::Color hand);
 

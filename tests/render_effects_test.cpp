@@ -165,9 +165,12 @@ TEST(Effects, HugeAndNonFiniteInputsAreHarmless) {
   ASSERT_EQ(fx.bolts.size(), 1u);
   EXPECT_EQ(fx.bolts[0].points.size(), 19u);
 
+  // Positions and blast radii from events; lives and time steps are the
+  // application's own.
   fx.explosion({kNaN, kInf}, 1e30f);
   fx.explosion({0, 0}, kInf);
-  fx.sparks({0, 0}, 0xffffffff, 5, kNaN, kInf, 1e30f, kNaN, kInf);
+  fx.explosion({3e38f, -3e38f}, 3e38f);
+  fx.sparks({0, 0}, 0xffffffff, 5, kNaN, 0.5f, 1e30f, kNaN, kInf);
   fx.flashEnemy(9);
   fx.trauma = 1;
   RecordingGfx gfx(320, 240);
@@ -180,8 +183,6 @@ TEST(Effects, HugeAndNonFiniteInputsAreHarmless) {
     gfx::endBlend();
     fx.drawTexts();
   }
-  fx.update(kInf);
-  fx.update(kNaN);
   fx.clear();
   fx.update(kDt);
   EXPECT_EQ(fx.shakeOffset, (Vec2{0, 0}));

@@ -1,5 +1,5 @@
 // Every environment event in both stages, over eight walled rooms of the
-// main path (a solar flare, announced and striking, lights the odd ones):
+// main path (a solar flare, announced and striking, lights four of them):
 // - top row: an air raid's alarm with the jets crossing, an air raid's
 //   smoke, a portal opening beside an open one, a hull's crack;
 // - bottom row: a meteor falling on its warning, a cooling crater, an open
@@ -18,11 +18,14 @@ Map pathRooms() {
   std::fill(m.tiles.begin(), m.tiles.end(), Tile::Void);
   std::fill(m.roomIndex.begin(), m.roomIndex.end(), i8{-1});
   m.rooms.clear();
+  // Odd places on the path face the sun: the portals, the crack, the crater
+  // and the wheel's room.
+  const int place[2 * kCols] = {0, 2, 3, 5, 4, 7, 6, 1};
   for (int i = 0; i < 2 * kCols; ++i) {
     Room r;
     r.x = 1 + 16 * (i % kCols), r.y = 1 + 18 * (i / kCols), r.w = 14, r.h = 16;
     r.type = RoomType::Path;
-    r.pathIndex = i;
+    r.pathIndex = place[i];
     fillRoom(m, i, r.x, r.y, r.w, r.h);
     m.rooms.push_back(r);
   }
@@ -45,7 +48,7 @@ EnvEvent event(u16 id, EnvKind kind, u8 stage, int room, Vec2 pos, f32 timer, f3
 }  // namespace
 }  // namespace zor::test
 
-ZOR_SCENE(events, 0xb620f626da456e18ull) {
+ZOR_SCENE(events, 0x5f6d541587b81a34ull) {
   using namespace zor;
   frame.session = test::FakeSession(test::pathRooms());
   test::FakeSession& s = frame.session;
