@@ -146,6 +146,27 @@ TEST(RenderPictures, StationPicturesAreSavedNotBlankAndTheirOwn) {
   EXPECT_EQ(saved, 3);
 }
 
+// The Warship's start room, corner and whole level: saved at the window's
+// size, not blank, and neither the Complex's picture of level 1 nor the
+// Station's corner.
+TEST(RenderPictures, WarshipPicturesAreSavedNotBlankAndTheirOwn) {
+  const Picture complex = readPng(picturePath("render_level1.png"));
+  const Picture station = readPng(picturePath("station_corner.png"));
+  int saved = 0;
+  for (const char* name : {"warship_start.png", "warship_corner.png", "warship_whole.png"}) {
+    const Picture p = readPng(picturePath(name));
+    if (p.w == 0) continue;
+    ++saved;
+    EXPECT_EQ(p.w, 1280) << name;
+    EXPECT_EQ(p.h, 720) << name;
+    EXPECT_GT(colours(p), 200u) << name << " looks blank";
+    EXPECT_NE(p.rgb, complex.rgb) << name;
+    EXPECT_NE(p.rgb, station.rgb) << name;
+  }
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+  EXPECT_EQ(saved, 3);
+}
+
 // The figures scene at two clock times must differ: buff orbs turn, the
 // bubble spins, the blinking figure fades.
 TEST(RenderPictures, FiguresIconsAndAPlayedLevelAreSavedAndTheFiguresMove) {
