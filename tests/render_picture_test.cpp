@@ -111,7 +111,7 @@ TEST(RenderPictures, SceneryOfTheFirstThreeThemesIsSavedDistinctAndNotBlank) {
 // Each theme art's three views (start room, the map's corner, the whole level
 // zoomed out): saved at the window's size, not blank, and unlike the Complex's
 // level 1 and every other theme's views.
-const char* const kArtThemes[] = {"carnival", "station", "lab", "jungle", "asteroid"};
+const char* const kArtThemes[] = {"carnival", "station", "lab", "jungle", "warship", "asteroid"};
 
 TEST(RenderPictures, ThemeArtPicturesAreSavedNotBlankAndTheirOwn) {
   const Picture complex = readPng(picturePath("render_level1.png"));
@@ -156,6 +156,31 @@ TEST(RenderPictures, FiguresIconsAndAPlayedLevelAreSavedAndTheFiguresMove) {
     EXPECT_GT(colours(pictures[i]), 20u) << names[i] << " looks blank";
   }
   EXPECT_NE(pictures[0].rgb, pictures[1].rgb) << "the figures at two clock times";
+}
+
+// The world's objects: each scene saved, not blank, and the fight's effects
+// showing against the same fight without them.
+TEST(RenderPictures, WorldObjectScenesAreSavedAndTheEffectsShow) {
+  const std::vector<std::string> names = {"render_enemies.png", "render_bosses.png", "render_pickups.png",
+                                          "render_hazards.png", "render_events.png", "render_events_portal.png",
+                                          "render_busy.png",    "render_busy_calm.png"};
+  std::vector<Picture> pictures;
+  for (const std::string& n : names) pictures.push_back(readPng(picturePath(n)));
+  int saved = 0;
+  for (const Picture& p : pictures) saved += p.w > 0;
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(pictures[i].w, 1280) << names[i];
+    EXPECT_EQ(pictures[i].h, 720) << names[i];
+    EXPECT_GT(colours(pictures[i]), 40u) << names[i] << " looks blank";
+  }
+  const Picture& busy = pictures[6];
+  const Picture& calm = pictures[7];
+  ASSERT_EQ(busy.rgb.size(), calm.rgb.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < busy.rgb.size(); i += 3)
+    differ += busy.rgb[i] != calm.rgb[i] || busy.rgb[i + 1] != calm.rgb[i + 1] || busy.rgb[i + 2] != calm.rgb[i + 2];
+  EXPECT_GT(differ, busy.rgb.size() / 3 / 50) << "explosions, bolts and numbers cover over 2 % of the fight";
 }
 
 }  // namespace

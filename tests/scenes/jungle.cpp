@@ -3,7 +3,7 @@
 // lianas hang between the crowns beyond the level.
 #include "tests/render_scenes.h"
 
-ZOR_SCENE(jungle, 0xc82d5d62aa4ef657ull) {
+ZOR_SCENE(jungle, 0x3e73a44489c8833eull) {
   using namespace zor;
   frame.session = test::FakeSession(1, 5);
   test::FakeSession& s = frame.session;

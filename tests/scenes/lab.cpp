@@ -2,7 +2,7 @@
 // players and enemies, and the map's top-left corner of overgrown ground.
 #include "tests/render_scenes.h"
 
-ZOR_SCENE(lab, 0x1580005ae915b9b3ull) {
+ZOR_SCENE(lab, 0x563079ba2def1a1dull) {
   using namespace zor;
   frame.session = test::FakeSession(1, 7);
   test::FakeSession& s = frame.session;
