@@ -1185,7 +1185,7 @@ struct LevelView {
   u32 seed;
   char where;  // s the start room, c past the map's top-left corner, p the pad
   int phase;   // the lander's phase set after the first frame, -1 as it runs
-  u64 golden;  // of the 600 frames chained, 0 not pinned
+  u64 golden;  // of the 600 frames chained; a wrong one prints the hash to pin
 };
 
 class AsteroidLevel : public ::testing::TestWithParam<LevelView> {};
@@ -1235,7 +1235,6 @@ TEST_P(AsteroidLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
   }
   EXPECT_EQ(two.blendLeaks, 0);
   expectSameLife(asteroidOf(one), asteroidOf(two));
-  if (v.golden == 0) return;
   char text[32];
   std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(chained));
   EXPECT_EQ(chained, v.golden) << v.name << " hashes to " << text;
@@ -1245,9 +1244,9 @@ INSTANTIATE_TEST_SUITE_P(Views, AsteroidLevel,
                          ::testing::Values(LevelView{"seed1_start", 1, 's', -1, 0x6ac750e70d64d694ull},
                                            LevelView{"seed2_corner", 2, 'c', -1, 0xeb1351e913e17f60ull},
                                            LevelView{"seed1_liftoff", 1, 'p', 1, 0x985aa82abe66c1e4ull},
-                                           LevelView{"seed2_away", 2, 'p', 2, 0},
-                                           LevelView{"seed3_descent", 3, 'p', 3, 0},
-                                           LevelView{"seed4_standing", 4, 'p', -1, 0}),
+                                           LevelView{"seed2_away", 2, 'p', 2, 0xc6899653fdd78641ull},
+                                           LevelView{"seed3_descent", 3, 'p', 3, 0xbea2dcd656e7c43dull},
+                                           LevelView{"seed4_standing", 4, 'p', -1, 0x0774d4eb3ab9dee7ull}),
                          [](const ::testing::TestParamInfo<LevelView>& info) { return std::string(info.param.name); });
 
 // Every cell, room and prop of a busy view, and the layers, draw the same
