@@ -1,6 +1,6 @@
 // The Asteroid Colony (level 10, theme 9) drawn by its theme art: the start
-// dome with players and an enemy, and the map's top-left corner where the
-// asteroid's rock ends in open space under the planet and the stars.
+// dome with players and an enemy, and the rock's rim beside it with the
+// landing pad, its craft standing, rovers and astronauts, and open space.
 #include "tests/render_scenes.h"
 
 ZOR_SCENE(asteroid, 0xdebd9ac6d0d7e05dull) {
@@ -15,9 +15,12 @@ ZOR_SCENE(asteroid, 0xdebd9ac6d0d7e05dull) {
   frame.time = 6;
 }
 
-ZOR_SCENE(asteroid_corner, 0x2630e86f6f23f044ull) {
+ZOR_SCENE(asteroid_rim, 0xf69159076b99309full) {
   using namespace zor;
   frame.session = test::FakeSession(1, 10);
-  frame.focus = {0, 0};
+  test::FakeSession& s = frame.session;
+  const Vec2 c = s.roomCentre(0);
+  s.addPlayer(c, 0.4f);
+  frame.focus = {c.x - 460, c.y - 420};
   frame.time = 12.5f;
 }
