@@ -7,7 +7,9 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,48 @@ inline std::vector<Heard> heard(Audio& a) {
     }
   a.clock += 1;
   return out;
+}
+
+// The box covered by this frame's vertices of one colour (all of its shapes),
+// and how many there are.
+struct Bounds {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  int vertices = 0;
+  float w() const { return x1 - x0; }
+  float h() const { return y1 - y0; }
+};
+inline Bounds boundsOf(gfx::Color c) {
+  Bounds b;
+  const gpu::Pass& p = RecordingGfx::screen();
+  for (std::uint32_t i = 0; i < p.count; ++i) {
+    const gpu::Vertex& v = p.vertices[i];
+    if ((v.r | v.g << 8 | v.b << 16 | static_cast<gfx::Color>(v.a) << 24) != c) continue;
+    b.x0 = std::min(b.x0, v.x);
+    b.y0 = std::min(b.y0, v.y);
+    b.x1 = std::max(b.x1, v.x);
+    b.y1 = std::max(b.y1, v.y);
+    ++b.vertices;
+  }
+  return b;
+}
+
+// A generated level whose viewer stands a distance below the supply
+// terminal, carrying the starter bag and nothing else.
+inline FakeSession terminalView(int level, float distance = 60, u32 seed = 5) {
+  FakeSession s(seed, level);
+  EXPECT_TRUE(s.mapData.hasTerminal);
+  s.addPlayer(s.mapData.terminal + Vec2{0, distance});
+  s.snap.self.wornBag = kStarterBag.pack();
+  return s;
+}
+
+inline GearItem gearPiece(GearSlot slot, int level, Rarity rarity = Rarity::Basic, bool issued = false) {
+  GearItem g;
+  g.slot = slot;
+  g.rarity = rarity;
+  g.level = static_cast<u8>(level);
+  g.issued = issued;
+  return g;
 }
 
 // Window points of the screen's pieces at scale 1 in a 1280-point window.
@@ -123,13 +167,6 @@ class TerminalGame {
   const SnapSelf& next() {
     session.update(kDt, InputSample{});
     return session.view().self;
-  }
-  GearItem piece(GearSlot slot, int level, Rarity rarity = Rarity::Basic) {
-    GearItem g;
-    g.slot = slot;
-    g.rarity = rarity;
-    g.level = static_cast<u8>(level);
-    return g;
   }
   void give(const Item& item) { session.world.giveItem(me(), item, LootSource::Ground, me().move.pos); }
 
