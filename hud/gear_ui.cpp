@@ -3,7 +3,9 @@
 // share.
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <utility>
 
 #include "audio/audio.h"
@@ -16,6 +18,50 @@ namespace {
 constexpr zor::f32 kTerminalReach2 = 12100;  // 110 units
 constexpr zor::f32 kClosetReach2 = 3844;     // 62 units
 constexpr int kClosetBits = 32;              // the opened-closets mask
+
+// The call's texts, kept with their capacity from call to call.
+struct Texts {
+  std::deque<std::string> kept;  // stable addresses while it grows
+  std::size_t used = 0;
+
+  std::string& next() {
+    if (used == kept.size()) kept.emplace_back();
+    return kept[used++];
+  }
+};
+Texts texts;
+
+// Names made by the game, by a key of what they name. Full, it stops keeping
+// and hands out call texts instead: a reference it gave must stay valid.
+struct Names {
+  static constexpr std::size_t kKept = 96;
+  struct Entry {
+    std::uint32_t key;
+    std::string text;
+  };
+  std::vector<Entry> entries;
+
+  template <class Make>
+  const std::string& of(std::uint32_t key, Make make) {
+    for (const Entry& e : entries)
+      if (e.key == key) return e.text;
+    if (entries.capacity() < kKept) entries.reserve(kKept);
+    if (entries.size() == kKept) return texts.next() = make();
+    entries.push_back({key, make()});
+    return entries.back().text;
+  }
+};
+Names names;
+
+struct Stock {
+  bool made = false;
+  zor::u32 seed = 0;
+  int level = 0;
+  zor::PlayerClass cls = zor::PlayerClass::Dps;
+  bool online = false;
+  std::vector<zor::ShopEntry> entries;
+};
+Stock stock;
 
 bool nearTerminal(const zor::Session& session) {
   const zor::Map& map = session.map();
@@ -66,9 +112,9 @@ Frame gather(zor::Session& session, Audio& audio, float s) {
 
 void Frame::play(Sfx sfx, float volume) const { audio->play(sfx, volume, 0, 1); }
 
-void Frame::chooseTip(const zor::Item& item, std::string tipNote, const zor::GearItem* against) {
+void Frame::chooseTip(const zor::Item& item, const std::string* tipNote, const zor::GearItem* against) {
   tipItem = item;
-  note = std::move(tipNote);
+  note = tipNote;
   compares = against != nullptr;
   compared = against ? *against : zor::GearItem{};
 }
@@ -85,13 +131,42 @@ void coinMark(zor::Vec2 c, float r) {
   gfx::circle(c + zor::Vec2{-0.25f * r, -0.25f * r}, 0.25f * r, 0xffc2f4ff);
 }
 
-std::string format(const char* pattern, ...) {
+void beginTexts() { texts.used = 0; }
+
+const std::string& format(const char* pattern, ...) {
   char buf[160];
   va_list args;
   va_start(args, pattern);
   std::vsnprintf(buf, sizeof buf, pattern, args);
   va_end(args);
-  return buf;
+  return texts.next().assign(buf);
+}
+
+const std::string& textOf(const char* words) { return texts.next().assign(words); }
+
+const std::string& gearNameOf(const zor::GearItem& g) {
+  return names.of(g.pack(), [&] { return zor::gearName(g); });
+}
+
+const std::string& bagNameOf(const zor::BagItem& b) {
+  return names.of(0x10000u | b.pack(), [&] { return zor::bagName(b); });
+}
+
+const std::string& skillEffectOf(zor::SkillId id, const zor::Skill& k) {
+  const std::uint32_t key = 0x1000000u | static_cast<std::uint32_t>(id) << 16 | k.rarity << 8 | k.level;
+  return names.of(key, [&] { return zor::skillEffect(id, k); });
+}
+
+const std::vector<zor::ShopEntry>& stockOf(zor::u32 mapSeed, int level, zor::PlayerClass cls, bool online) {
+  if (!stock.made || stock.seed != mapSeed || stock.level != level || stock.cls != cls || stock.online != online) {
+    stock.made = true;
+    stock.seed = mapSeed;
+    stock.level = level;
+    stock.cls = cls;
+    stock.online = online;
+    stock.entries = zor::shopStock(mapSeed, level, cls, online);
+  }
+  return stock.entries;
 }
 
 void textRight(const std::string& text, float x, float y, float size, gfx::Color c) {
@@ -129,7 +204,7 @@ bool cell(gfx::RectF r, const zor::Item& item, float s, bool better) {
   else if (item.kind == zor::ItemKind::Bag) drawBagIcon(centre, size, item.bag);
   else if (item.consumable == zor::Consumable::FieldRation) drawSkillIcon(SkillIcon::FieldRation, centre, size, kRation);
   else drawSkillIcon(SkillIcon::ShieldCell, centre, size, kShieldCell);
-  const std::string number = std::to_string(corner);
+  const std::string& number = format("%d", corner);
   gfx::textShadow(number, r.x + r.w - 5 * s - gfx::textWidth(number, 11 * s), r.y + r.h - 16 * s, 11 * s,
                   gfx::kWhite);
   if (better) {
@@ -142,6 +217,7 @@ bool cell(gfx::RectF r, const zor::Item& item, float s, bool better) {
 
 void GearUi::draw(zor::Session& session, Renderer& renderer, Audio& audio, float s) {
   if (!characterOpen && !bagOpen && !tradeOpen) return;
+  gearui::beginTexts();
   gearui::Frame f = gearui::gather(session, audio, s);
   f.previewFirst = previewFirst;
   if (tradeOpen && !f.near) tradeOpen = false;

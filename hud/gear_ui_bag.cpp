@@ -16,10 +16,10 @@ bool better(const Frame& f, const zor::Item& item) {
   return worn.empty() || zor::gearScore(item.gear, f.cls) > zor::gearScore(worn, f.cls) + kScoreMargin;
 }
 
-std::string sellNote(const Frame& f, const zor::Item& item) {
+const std::string& sellNote(const Frame& f, const zor::Item& item) {
   const int v = zor::sellValue(item);
   if (v == 0)
-    return f.near ? "Issued kit: taken for nothing (right-click)" : "Issued kit: worth nothing at the terminal";
+    return textOf(f.near ? "Issued kit: taken for nothing (right-click)" : "Issued kit: worth nothing at the terminal");
   return f.near ? format("Sells for %d coins (right-click)", v) : format("Worth %d coins at the terminal", v);
 }
 
@@ -55,7 +55,7 @@ void drawInventory(Frame& f, std::string& message) {
   panel({x0, 166 * s, 304 * s, height}, "INVENTORY", s);
   gfx::text(format("%d / %d", f.n, slots), x0 + 128 * s, 181 * s, 11 * s, f.n < slots ? kDim : kLoss);
   coinMark({x0 + 226 * s, 187 * s}, 7 * s);
-  gfx::text(std::to_string(f.coins), x0 + 240 * s, 180 * s, 14 * s, kGold);
+  gfx::text(format("%u", f.coins), x0 + 240 * s, 180 * s, 14 * s, kGold);
 
   for (int i = 0; i < slots; ++i) {
     const gfx::RectF r{x0 + (16 + 70 * (i % 4)) * s, (208 + 70 * (i / 4)) * s, 62 * s, 62 * s};
@@ -64,11 +64,11 @@ void drawInventory(Frame& f, std::string& message) {
     if (!over || item.empty()) continue;
     const zor::GearItem* worn =
         item.kind == zor::ItemKind::Gear ? &f.worn[static_cast<int>(item.gear.slot)] : nullptr;
-    f.chooseTip(item, sellNote(f, item), worn);
+    f.chooseTip(item, &sellNote(f, item), worn);
     act(f, i, item, message);
   }
 
-  gfx::text(f.near ? "CLICK wear   RIGHT-CLICK sell   X drop" : "CLICK wear   X drop   sell at the terminal",
+  gfx::text(textOf(f.near ? "CLICK wear   RIGHT-CLICK sell   X drop" : "CLICK wear   X drop   sell at the terminal"),
             x0 + 16 * s, 166 * s + height - 22 * s, 10 * s, gfx::alpha(kDim, 0.9f));
 }
 

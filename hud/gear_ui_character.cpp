@@ -34,7 +34,7 @@ void gearRows(Frame& f) {
     const gfx::Color c = rarityColor(static_cast<int>(piece.rarity));
     gfx::text(format("%s L%d", zor::rarityName(piece.rarity), piece.level), 234 * s, y + 19 * s, 11 * s, c);
     if (!over) continue;
-    f.chooseTip(zor::Item::of(piece), "Click to take off", nullptr);
+    f.chooseTip(zor::Item::of(piece), &textOf("Click to take off"), nullptr);
     if (f.left) {
       f.session->action(zor::ActionKind::TakeOff, static_cast<zor::u8>(i), 0);
       f.play(Sfx::Equip);
@@ -45,7 +45,7 @@ void gearRows(Frame& f) {
 void bagRow(Frame& f) {
   const float s = f.s;
   if (cell({186 * s, 364 * s, 40 * s, 40 * s}, zor::Item::of(f.bag), s, false))
-    f.chooseTip(zor::Item::of(f.bag), "Wear a bag from your inventory to swap it", nullptr);
+    f.chooseTip(zor::Item::of(f.bag), &textOf("Wear a bag from your inventory to swap it"), nullptr);
   gfx::text("BAG", 234 * s, 367 * s, 10 * s, kDim);
   gfx::text(format("%s %d slots", zor::bagRarityName(f.bag.rarity), f.bag.slots), 234 * s, 383 * s, 11 * s,
             bagColor(f.bag.rarity));
@@ -54,21 +54,22 @@ void bagRow(Frame& f) {
 void statTable(const Frame& f) {
   struct Row {
     const char* label;
-    std::string value;
-    std::string bonus;
+    const std::string& value;
+    const std::string& bonus;
   };
   const float s = f.s;
   const zor::GearStats& t = f.totals;
   const bool dps = f.cls == zor::PlayerClass::Dps;
+  const std::string& none = textOf("");
   const Row rows[] = {
-      {"Health", format("%.0f", f.maxHp), t.health > 0 ? format("+%.0f", t.health) : ""},
-      {"Shield", format("%.0f", f.maxShield), t.shield > 0 ? format("+%.0f", t.shield) : ""},
+      {"Health", format("%.0f", f.maxHp), t.health > 0 ? format("+%.0f", t.health) : none},
+      {"Shield", format("%.0f", f.maxShield), t.shield > 0 ? format("+%.0f", t.shield) : none},
       {"Armour", format("%.0f", t.armour),
-       t.armour > 0 ? format("-%.0f%% damage taken", (1 - 100 / (100 + t.armour)) * 100) : ""},
-      {"Power", format("+%.1f%%", t.power * 100), dps ? "damage" : "damage, and what you give"},
-      {"Critical chance", format("%.1f%%", std::min(t.crit, 0.6f) * 100), "double damage"},
-      {"Energy regen", format("+%.1f%%", t.energyRegen * 100), dps ? "tanks and healers only" : ""},
-      {"Speed", format("+%.1f%%", t.speed * 100), ""},
+       t.armour > 0 ? format("-%.0f%% damage taken", (1 - 100 / (100 + t.armour)) * 100) : none},
+      {"Power", format("+%.1f%%", t.power * 100), textOf(dps ? "damage" : "damage, and what you give")},
+      {"Critical chance", format("%.1f%%", std::min(t.crit, 0.6f) * 100), textOf("double damage")},
+      {"Energy regen", format("+%.1f%%", t.energyRegen * 100), dps ? textOf("tanks and healers only") : none},
+      {"Speed", format("+%.1f%%", t.speed * 100), none},
   };
   gfx::line({44 * s, 414 * s}, {346 * s, 414 * s}, 1, kFrame);
   for (int k = 0; k < 7; ++k) {
@@ -93,8 +94,8 @@ void drawCharacter(Frame& f, Renderer& renderer) {
   statTable(f);
   gfx::line({44 * s, 564 * s}, {346 * s, 564 * s}, 1, kFrame);
   coinMark({54 * s, 584 * s}, 7 * s);
-  gfx::text(std::to_string(f.coins) + " coins", 68 * s, 577 * s, 13 * s, kGold);
-  gfx::text("C close    I inventory", 46 * s, 622 * s, 10 * s, gfx::alpha(kDim, 0.9f));
+  gfx::text(format("%u coins", f.coins), 68 * s, 577 * s, 13 * s, kGold);
+  gfx::text(textOf("C close    I inventory"), 46 * s, 622 * s, 10 * s, gfx::alpha(kDim, 0.9f));
 }
 
 void drawPowerups(const Frame& f) {
@@ -103,7 +104,7 @@ void drawPowerups(const Frame& f) {
   for (const zor::Skill& k : f.skills) m += k.level != 0;
   panel({372 * s, 100 * s, 300 * s, (64 + 44 * std::max(m, 1)) * s}, "POWERUPS", s);
   if (m == 0) {
-    gfx::text("None yet - pick up glowing orbs", 388 * s, 146 * s, 11 * s, kDim);
+    gfx::text(textOf("None yet - pick up glowing orbs"), 388 * s, 146 * s, 11 * s, kDim);
     return;
   }
   int j = 0;
@@ -118,7 +119,8 @@ void drawPowerups(const Frame& f) {
     gfx::text(format("%s  L%d", zor::skillInfo(skill).name, k.level), 424 * s, y + s, 12 * s, c);
     textRight(rarityWord(k.rarity), 654 * s, y + 3 * s, 9 * s, gfx::alpha(c, 0.8f));
     const bool active = skill == zor::SkillId::StunPulse || skill == zor::SkillId::ArcLightning;
-    gfx::text(zor::skillEffect(skill, k) + (active ? "   (active)" : ""), 424 * s, y + 19 * s, 10 * s, kDim);
+    gfx::text(format("%s%s", skillEffectOf(skill, k).c_str(), active ? "   (active)" : ""), 424 * s, y + 19 * s,
+              10 * s, kDim);
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,14 +58,15 @@ struct Frame {
   int width = 0;  // of the window
   bool previewFirst = false;
 
-  // The tooltip choice: the last panel to set it wins.
+  // The tooltip choice: the last panel to set it wins. The note is one of
+  // the call's texts, or none.
   zor::Item tipItem;
-  std::string note;
+  const std::string* note = nullptr;
   bool compares = false;
   zor::GearItem compared;
 
   void play(Sfx sfx, float volume = 1) const;
-  void chooseTip(const zor::Item& item, std::string tipNote, const zor::GearItem* against);
+  void chooseTip(const zor::Item& item, const std::string* tipNote, const zor::GearItem* against);
 };
 
 Frame gather(zor::Session& session, Audio& audio, float s);
@@ -74,14 +76,27 @@ void panel(gfx::RectF r, const char* title, float s);
 // One item cell; true while the mouse is over it (left and top edges in).
 bool cell(gfx::RectF r, const zor::Item& item, float s, bool better);
 void coinMark(zor::Vec2 centre, float r);
-// printf into a string (at most 159 bytes).
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+// The texts of one call of GearUi::draw. Each takes the next of a set of
+// strings kept from call to call, so a screen that stays the same allocates
+// nothing; a text stays valid until the next call begins.
+void beginTexts();
+// printf into the next text (at most 159 bytes).
+const std::string& format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+// A constant text as the next text (gfx takes strings; a long one allocates).
+const std::string& textOf(const char* words);
+// The game's names, made once per item and kept.
+const std::string& gearNameOf(const zor::GearItem& g);
+const std::string& bagNameOf(const zor::BagItem& b);
+const std::string& skillEffectOf(zor::SkillId id, const zor::Skill& k);
+// The terminal's stock, made again only when one of its inputs changes.
+const std::vector<zor::ShopEntry>& stockOf(zor::u32 mapSeed, int level, zor::PlayerClass cls, bool online);
 // Text ending at x.
 void textRight(const std::string& text, float x, float y, float size, gfx::Color c);
 
-// One line of a tooltip, with the difference to the worn piece.
+// One line of a tooltip, with the difference to the worn piece; its text
+// is one of the call's texts or a constant one.
 struct Line {
-  std::string text;
+  const std::string* text = nullptr;
   float diff = 0;
   bool showDiff = false;
 };

@@ -25,7 +25,7 @@ void gearLines(std::vector<Line>& lines, const zor::GearItem& g, const zor::Gear
   statLine(lines, "Speed", v.speed, w.speed, true, compare);
 }
 
-std::string stackLine(const zor::Item& item) {
+const std::string& stackLine(const zor::Item& item) {
   return format("Consumable, %d of %d in this stack", item.count, zor::kStackMax);
 }
 
@@ -35,17 +35,15 @@ void statLine(std::vector<Line>& lines, const char* label, float value, float co
               bool compare) {
   if (value == 0 && (compared == 0 || !compare)) return;
   const float f = percent ? 100.0f : 1.0f;
-  Line line;
-  line.text = format(percent ? "+%.1f%% %s" : "+%.0f %s", value * f, label);
-  line.diff = (value - compared) * f;
-  line.showDiff = compare;
-  lines.push_back(std::move(line));
+  const std::string& text = percent ? format("+%.1f%% %s", value * f, label) : format("+%.0f %s", value * f, label);
+  lines.push_back({&text, (value - compared) * f, compare});
 }
 
 void tip(const std::string& title, gfx::Color color, const std::string& subtitle, const std::vector<Line>& lines,
          const std::string& note, float s) {
   float content = std::max(gfx::textWidth(title, 13 * s), gfx::textWidth(subtitle, 10 * s));
-  for (const Line& l : lines) content = std::max(content, gfx::textWidth(l.text, 11 * s) + (l.showDiff ? 62 * s : 0));
+  for (const Line& l : lines)
+    content = std::max(content, gfx::textWidth(*l.text, 11 * s) + (l.showDiff ? 62 * s : 0));
   if (!note.empty()) content = std::max(content, gfx::textWidth(note, 10 * s));
   const float bw = content + 24 * s;
   const int count = static_cast<int>(lines.size());
@@ -65,44 +63,45 @@ void tip(const std::string& title, gfx::Color color, const std::string& subtitle
   for (int k = 0; k < count; ++k) {
     const Line& l = lines[k];
     const float ly = y + 46 * s + 16 * s * k;
-    gfx::text(l.text, x + 12 * s, ly, 11 * s, kBright);
+    gfx::text(*l.text, x + 12 * s, ly, 11 * s, kBright);
     if (!l.showDiff || std::fabs(l.diff) < kShowDiff) continue;
-    textRight(format(l.diff > 0 ? "(+%.1f)" : "(%.1f)", l.diff), x + bw - 12 * s, ly + s, 10 * s,
-              l.diff > 0 ? kGain : kLoss);
+    const std::string& diff = l.diff > 0 ? format("(+%.1f)", l.diff) : format("(%.1f)", l.diff);
+    textRight(diff, x + bw - 12 * s, ly + s, 10 * s, l.diff > 0 ? kGain : kLoss);
   }
   if (!note.empty()) gfx::text(note, x + 12 * s, y + 46 * s + 16 * s * count + 4 * s, 10 * s, kGold);
 }
 
 void itemTooltip(const Frame& f) {
+  static std::vector<Line> lines;  // kept for its capacity
+  lines.clear();
   const zor::Item& item = f.tipItem;
-  std::vector<Line> lines;
+  const std::string& note = f.note ? *f.note : textOf("");
   switch (item.kind) {
     case zor::ItemKind::Gear: {
       const zor::GearItem& g = item.gear;
       gearLines(lines, g, f.compares ? &f.compared : nullptr);
-      const std::string subtitle = format("Level %d %s %s%s", g.level, zor::rarityName(g.rarity),
-                                          zor::slotName(g.slot), g.issued ? ", issued" : "");
-      tip(zor::gearName(g), rarityColor(static_cast<int>(g.rarity)), subtitle, lines, f.note, f.s);
+      const std::string& subtitle = format("Level %d %s %s%s", g.level, zor::rarityName(g.rarity),
+                                           zor::slotName(g.slot), g.issued ? ", issued" : "");
+      tip(gearNameOf(g), rarityColor(static_cast<int>(g.rarity)), subtitle, lines, note, f.s);
       return;
     }
     case zor::ItemKind::Bag: {
-      Line slots{format("%d inventory slots", item.bag.slots), static_cast<float>(item.bag.slots - f.bag.slots),
-                 item.bag.pack() != f.bag.pack()};
-      lines.push_back(std::move(slots));
-      lines.push_back({"Worn on the back; swapped, never taken off", 0, false});
-      tip(zor::bagName(item.bag), bagColor(item.bag.rarity),
-          std::string(zor::bagRarityName(item.bag.rarity)) + " Bag", lines, f.note, f.s);
+      const zor::BagItem& b = item.bag;
+      lines.push_back({&format("%d inventory slots", b.slots), static_cast<float>(b.slots - f.bag.slots),
+                       b.pack() != f.bag.pack()});
+      lines.push_back({&textOf("Worn on the back; swapped, never taken off"), 0, false});
+      tip(bagNameOf(b), bagColor(b.rarity), format("%s Bag", zor::bagRarityName(b.rarity)), lines, note, f.s);
       return;
     }
     case zor::ItemKind::Consumables:
       if (item.consumable == zor::Consumable::FieldRation) {
-        lines.push_back({format("Heals %.0f%% of your health over %.1fs", 50.0, 2.5), 0, false});
-        lines.push_back({"Key 4 uses one", 0, false});
-        tip(zor::consumableName(item.consumable), kRation, stackLine(item), lines, f.note, f.s);
+        lines.push_back({&format("Heals %.0f%% of your health over %.1fs", 50.0, 2.5), 0, false});
+        lines.push_back({&textOf("Key 4 uses one"), 0, false});
+        tip(textOf(zor::consumableName(item.consumable)), kRation, stackLine(item), lines, note, f.s);
       } else {
-        lines.push_back({format("Fills your shield, armour for %.0fs", 6.0), 0, false});
-        lines.push_back({"Key 5 uses one", 0, false});
-        tip(zor::consumableName(item.consumable), kShieldCell, stackLine(item), lines, f.note, f.s);
+        lines.push_back({&format("Fills your shield, armour for %.0fs", 6.0), 0, false});
+        lines.push_back({&textOf("Key 5 uses one"), 0, false});
+        tip(textOf(zor::consumableName(item.consumable)), kShieldCell, stackLine(item), lines, note, f.s);
       }
       return;
     case zor::ItemKind::None: return;

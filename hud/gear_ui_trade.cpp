@@ -31,27 +31,30 @@ void icon(const zor::ShopEntry& e, zor::Vec2 c, float s) {
 }
 
 struct Words {
-  std::string name;
-  gfx::Color color = kBright;
-  std::string detail;
+  const std::string& name;
+  gfx::Color color;
+  const std::string& detail;
 };
 
 Words words(const Frame& f, const zor::ShopEntry& e) {
   switch (e.kind) {
     case zor::StockKind::Gear:
-      return {zor::gearName(e.gear), rarityColor(static_cast<int>(e.gear.rarity)),
+      return {gearNameOf(e.gear), rarityColor(static_cast<int>(e.gear.rarity)),
               format("Level %d %s", e.gear.level, zor::slotName(e.gear.slot))};
-    case zor::StockKind::Medic: return {"Field medic", kBright, "Restores all health"};
-    case zor::StockKind::Ammo: return {"Ammunition", kBright, "Fills every weapon you carry"};
-    case zor::StockKind::Upgrade: return {zor::upgradeName(e.upgrade), kBright, "Permanent for this run"};
+    case zor::StockKind::Medic: return {textOf("Field medic"), kBright, textOf("Restores all health")};
+    case zor::StockKind::Ammo: return {textOf("Ammunition"), kBright, textOf("Fills every weapon you carry")};
+    case zor::StockKind::Upgrade:
+      return {textOf(zor::upgradeName(e.upgrade)), kBright, textOf("Permanent for this run")};
     case zor::StockKind::Ration:
-      return {"Field ration  (key 4)", kBright, format("Heals %d%% over a few seconds   carrying %d", 50, f.rations)};
+      return {textOf("Field ration  (key 4)"), kBright,
+              format("Heals %d%% over a few seconds   carrying %d", 50, f.rations)};
     case zor::StockKind::ShieldCell:
-      return {"Shield cell  (key 5)", kBright, format("Refills your shield, +armour   carrying %d", f.shieldCells)};
+      return {textOf("Shield cell  (key 5)"), kBright,
+              format("Refills your shield, +armour   carrying %d", f.shieldCells)};
     case zor::StockKind::Bag:
-      return {zor::bagName(e.bag), bagColor(e.bag.rarity), format("%d slots   yours has %d", e.bag.slots, f.bag.slots)};
+      return {bagNameOf(e.bag), bagColor(e.bag.rarity), format("%d slots   yours has %d", e.bag.slots, f.bag.slots)};
   }
-  return {};
+  return {textOf(""), kBright, textOf("")};
 }
 
 void buy(Frame& f, int i, const zor::ShopEntry& e) {
@@ -67,13 +70,13 @@ void buy(Frame& f, int i, const zor::ShopEntry& e) {
 
 void drawTrade(Frame& f) {
   const float s = f.s;
-  const std::vector<zor::ShopEntry> stock =
-      zor::shopStock(f.session->map().seed, f.session->level(), f.cls, f.session->online());
+  const std::vector<zor::ShopEntry>& stock =
+      stockOf(f.session->map().seed, f.session->level(), f.cls, f.session->online());
   const int n = static_cast<int>(stock.size());
   const float h = (n > 10 ? 45 : 50) * s;
   panel({30 * s, 108 * s, 350 * s, 96 * s + n * h}, "SUPPLY TERMINAL", s);
   coinMark({302 * s, 129 * s}, 7 * s);
-  gfx::text(std::to_string(f.coins), 316 * s, 122 * s, 14 * s, kGold);
+  gfx::text(format("%u", f.coins), 316 * s, 122 * s, 14 * s, kGold);
   gfx::text(format("Level %d stock. Click to buy.", f.session->level()), 46 * s, 146 * s, 10 * s, kDim);
 
   for (int i = 0; i < n; ++i) {
@@ -87,9 +90,9 @@ void drawTrade(Frame& f) {
     icon(e, {64 * s, cy}, s);
     const Words w = words(f, e);
     gfx::text(w.name, 88 * s, cy - 15 * s, 12 * s, sold ? kDim : w.color);
-    gfx::text(sold ? "Sold" : w.detail, 88 * s, cy + 3 * s, 10 * s, kDim);
+    gfx::text(sold ? textOf("Sold") : w.detail, 88 * s, cy + 3 * s, 10 * s, kDim);
     if (!sold) {
-      const std::string price = std::to_string(e.price);
+      const std::string& price = format("%d", e.price);
       const float pw = gfx::textWidth(price, 13 * s);
       const bool cannotAfford = static_cast<std::int64_t>(f.coins) < e.price;
       gfx::text(price, 358 * s - pw, cy - 7 * s, 13 * s, cannotAfford ? kLoss : kGold);
@@ -97,13 +100,13 @@ void drawTrade(Frame& f) {
     }
     if (!over) continue;
     if (e.kind == zor::StockKind::Gear)
-      f.chooseTip(zor::Item::of(e.gear), "", &f.worn[static_cast<int>(e.gear.slot)]);
+      f.chooseTip(zor::Item::of(e.gear), nullptr, &f.worn[static_cast<int>(e.gear.slot)]);
     else if (e.kind == zor::StockKind::Bag)
-      f.chooseTip(zor::Item::of(e.bag), "Goes in your inventory: wear it from there", nullptr);
+      f.chooseTip(zor::Item::of(e.bag), &textOf("Goes in your inventory: wear it from there"), nullptr);
     if (f.left) buy(f, i, e);
   }
 
-  gfx::text("Right-click an item in your bag to sell it.", 46 * s, 174 * s + n * h, 10 * s, kDim);
+  gfx::text(textOf("Right-click an item in your bag to sell it."), 46 * s, 174 * s + n * h, 10 * s, kDim);
 }
 
 }  // namespace gearui

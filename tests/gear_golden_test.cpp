@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/alloc_counter.h"
 #include "tests/gear_fixture.h"
 #include "tests/gear_views.h"
 #include "tests/png_fixture.h"
@@ -51,6 +52,26 @@ TEST_F(GearGolden, ViewsHashToTheirPinnedValues) {
     std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(got));
     ADD_FAILURE() << g.view << " at " << g.w << "x" << g.h << " hashes to " << text << "; its frame is in "
                   << picturePath(name);
+  }
+}
+
+// Once a view has been drawn, drawing it again allocates nothing.
+TEST_F(GearGolden, SteadyViewsAllocateNothing) {
+  for (const GearView& view : kGearViews) {
+    FakeSession s = terminalView(view.level);
+    Loadout l = gearLoadout();
+    l.boughtOnce = view.boughtOnce;
+    applyLoadout(l, s.snap.self);
+    openPanels(view, gear);
+    for (int i = 0; i < 2; ++i) frameAt(s, view.mouse(1, 1280));
+    gfx.logTexts(false);
+    gfx.beginFrame();
+    countAllocations(true);
+    gear.draw(s, renderer, audio, 1);
+    countAllocations(false);
+    EXPECT_EQ(allocationsCounted(), 0) << view.name;
+    EXPECT_EQ(boundsOf(0xfa0f0906).vertices, 6) << view.name;
+    gfx.logTexts(true);
   }
 }
 

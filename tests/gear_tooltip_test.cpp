@@ -2,6 +2,8 @@
 // its flips at the window's edges, and what each kind of item says.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,19 @@ using gearui::Line;
 constexpr gfx::Color kBox = 0xfa0f0906;
 constexpr gfx::Color kGain = 0xff8aff6b;
 constexpr gfx::Color kLoss = 0xff6b7aff;
+
+struct Spec {
+  const char* text;
+  float diff;
+  bool showDiff;
+};
+// Tooltip lines over texts that outlive the test.
+std::vector<Line> linesOf(std::initializer_list<Spec> specs) {
+  static std::deque<std::string> texts;
+  std::vector<Line> out;
+  for (const Spec& l : specs) out.push_back({&texts.emplace_back(l.text), l.diff, l.showDiff});
+  return out;
+}
 
 TEST(StatLine, WritesTheValueAndTheDifferenceOnlyWhenThereIsOne) {
   struct Case {
@@ -42,7 +57,7 @@ TEST(StatLine, WritesTheValueAndTheDifferenceOnlyWhenThereIsOne) {
       continue;
     }
     ASSERT_EQ(lines.size(), 1u) << c.text;
-    EXPECT_EQ(lines[0].text, c.text);
+    EXPECT_EQ(*lines[0].text, c.text);
     EXPECT_NEAR(lines[0].diff, c.diff, 1e-4) << c.text;
     EXPECT_EQ(lines[0].showDiff, c.compare) << c.text;
   }
@@ -62,10 +77,10 @@ class Tip : public ::testing::Test {
 };
 
 TEST_F(Tip, ShowsDifferencesFromATwentiethUpInGreenOrRed) {
-  const std::vector<Line> lines = {
+  const std::vector<Line> lines = linesOf({
       {"+12 Health", 4, true}, {"+0 Shield", -12, true}, {"+1 Armour", 0.049f, true},
       {"+2 Power", -0.04f, true}, {"+3 Speed", 5, false},
-  };
+  });
   const Bounds box = draw({100, 100}, lines, "");
   const gpu::TextRun* up = RecordingGfx::findText("(+4.0)");
   const gpu::TextRun* down = RecordingGfx::findText("(-12.0)");
@@ -87,7 +102,7 @@ TEST_F(Tip, ShowsDifferencesFromATwentiethUpInGreenOrRed) {
 // Placement: right of and below the mouse; to its left near the right edge;
 // 6 unscaled points above the bottom edge near the bottom.
 TEST_F(Tip, OpensBesideTheMouseAndFlipsAtTheWindowsEdges) {
-  const std::vector<Line> lines = {{"+12 Health", 0, false}, {"+1 Armour", 0, false}};
+  const std::vector<Line> lines = linesOf({{"+12 Health", 0, false}, {"+1 Armour", 0, false}});
   struct Case {
     int w, h;
     float s;
@@ -119,7 +134,7 @@ TEST_F(Tip, OpensBesideTheMouseAndFlipsAtTheWindowsEdges) {
 }
 
 TEST_F(Tip, ANoteMakesTheBoxTwentyPointsTaller) {
-  const std::vector<Line> lines = {{"+12 Health", 0, false}};
+  const std::vector<Line> lines = linesOf({{"+12 Health", 0, false}});
   const float without = draw({100, 100}, lines, "").h();
   EXPECT_FLOAT_EQ(without, 52 + 16);
   EXPECT_FLOAT_EQ(draw({100, 100}, lines, "x").h(), without + 20);
