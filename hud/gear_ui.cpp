@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <utility>
 
 #include "audio/audio.h"
 #include "hud/gear_ui_internal.h"
