@@ -150,7 +150,7 @@ void themeArtFrame(benchmark::State& state) {
   state.counters["focus_y"] = busiest.focus.y;
 }
 // Level 9: the Carnival.
-BENCHMARK(themeArtFrame)->Arg(9)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(themeArtFrame)->Arg(9)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // 64 players in an 8 x 8 grid on one screen, names shown, each wearing five
 // pieces of its class and a bag; a third use their ability (rings, beams,
