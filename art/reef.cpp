@@ -38,7 +38,13 @@ int pick4(float r) { return static_cast<int>(4 * r) % 4; }
 
 }  // namespace
 
-ReefArt::ReefArt() { depth.reserve(kReservedCells); }
+ReefArt::ReefArt() {
+  depth.reserve(kReservedCells);
+  // Room for the tile range of any screen at the game's zoom.
+  for (auto& row : net.nodes) row.reserve(256);
+  for (auto& row : net.down) row.reserve(256);
+  net.right.reserve(256);
+}
 ReefArt::~ReefArt() = default;
 
 float ReefArt::random() {

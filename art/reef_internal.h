@@ -97,6 +97,8 @@ struct Strand {
 };
 Vec2 causticNode(int col, int row, float time);
 Strand strand(int col, int row, int vertical, float time);
+// The same from the two nodes the edge lies between.
+Strand strandBetween(int col, int row, int vertical, float time, Vec2 n1, Vec2 n2);
 
 }  // namespace reef
 
@@ -194,6 +196,23 @@ class ReefArt final : public ThemeArt {
   void drawJelly(const Jelly& j, float time) const;
   void drawDarters(const Darters& d, const Ctx& c) const;
 
+  // The caustic net of one ground call, a few rows at a time: every node
+  // and edge crossing is computed once however many floor cells share it.
+  // Kept between frames so that drawing allocates nothing.
+  struct CausticRows {
+    struct Node {
+      zor::Vec2 pos;
+      int row;  // the row it was computed for
+    };
+    struct Edge {
+      reef::Strand strand;
+      int row;
+    };
+    std::vector<Node> nodes[3];  // by row mod 3, columns x0 - 1 to x1 + 1
+    std::vector<Edge> down[2];   // bottom edges by row mod 2, columns x0 to x1
+    std::vector<Edge> right;     // right edges, columns x0 - 1 to x1
+  };
+
   std::vector<float> depth;
   std::int32_t cols = 0;
   std::int32_t rows = 0;
@@ -204,6 +223,7 @@ class ReefArt final : public ThemeArt {
   Jelly jellies[7];
   Darters darters[3];
   float darterTimer = 1.5f;
+  mutable CausticRows net;
 
  private:
   void buildDepth(const zor::Map& m);
@@ -213,6 +233,7 @@ class ReefArt final : public ThemeArt {
   void moveDarters(Darters& d, float dt);
   void secretRoom(const Ctx& c, const zor::Room& room, int index) const;
   void bossRoom(const Ctx& c, const zor::Room& room, int index) const;
+  void caustics(const Ctx& c) const;
   void bubbles(const Ctx& c) const;
   void specks(const Ctx& c) const;
 };

@@ -3,7 +3,9 @@
 // caustics and shafts over the tiles, and over the figures the creatures,
 // rising bubbles and drifting specks of the water column.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "art/reef_internal.h"
 
@@ -80,22 +82,35 @@ void coralHead(const DeepCell& d, Vec2 c) {
   }
 }
 
-void plants(const DeepCell& d, Vec2 c, float time) {
+// What the clock does to the sea plants, the same in every cell: the sway of
+// plant q's top and the directions of its four leaves.
+struct PlantSway {
+  static constexpr int kMost = 12;
+  Vec2 top[kMost];
+  Vec2 leaf[kMost][4];
+
+  explicit PlantSway(float time) {
+    for (int q = 0; q < kMost; ++q) {
+      const float fq = fl(q);
+      top[q] = Vec2{14 * std::sin(0.5f * time + fq), 8 * std::cos(0.4f * time + 1.3f * fq)} * 0.5f;
+      for (int e = 0; e < 4; ++e) leaf[q][e] = dir(fq + 1.7f * fl(e) + 0.2f * std::sin(0.6f * time + fl(e)));
+    }
+  }
+};
+
+void plants(const DeepCell& d, Vec2 c, const PlantSway& sway) {
   const u32 h = d.h;
   const int count = static_cast<int>(h % 6) + 7;
   for (int q = 0; q < count; ++q) {
-    const float fq = fl(q);
     const Vec2 B0 = parallax(
         c, d.t + Vec2{(hashUnit(h, 5 + 3 * q) - 0.5f) * 240, (hashUnit(h, 6 + 3 * q) - 0.5f) * 170}, 0.5f);
-    const Vec2 B = B0 + Vec2{14 * std::sin(0.5f * time + fq), 8 * std::cos(0.4f * time + 1.3f * fq)} * 0.5f;
+    const Vec2 B = B0 + sway.top[q];
     const float D = 0.57f + 0.08f * hashUnit(h, 7 + 3 * q);
     gfx::circle(B + Vec2{9, 12}, 13 * D, gfx::alpha(0xff110801, 0.3f));
     gfx::line(B0, B, 2.6f * D, gfx::alpha(0xff34360c, 0.8f));
-    for (int e = 0; e < 4; ++e) {
-      const float a = fq + 1.7f * fl(e) + 0.2f * std::sin(0.6f * time + fl(e));
-      gfx::circle(B + dir(a) * (8 * D), D * (8 + 5 * hashUnit(h, q + 40 + e)),
+    for (int e = 0; e < 4; ++e)
+      gfx::circle(B + sway.leaf[q][e] * (8 * D), D * (8 + 5 * hashUnit(h, q + 40 + e)),
                   gfx::mix(0xff353a0c, 0xff3a4716, hashUnit(h, q + 60 + e)));
-    }
   }
 }
 
@@ -145,19 +160,17 @@ void waterGrass(const Ctx& c, int col, int row) {
   }
 }
 
-void causticCell(const Ctx& c, int col, int row) {
+// The caustic lines of one floor cell from its node N to the crossings of
+// its right, left, bottom and top edges.
+void causticCell(const Ctx& c, int col, int row, Vec2 N, const Strand* const strands[4]) {
   const zor::Map& m = *c.map;
-  const float t = c.time;
-  const float s = 0.5f + 0.5f * std::sin(0.0055f * (0.8f * fl(col) * 40 + fl(row) * 40) - 0.5f * t);
+  const float s = 0.5f + 0.5f * std::sin(0.0055f * (0.8f * fl(col) * 40 + fl(row) * 40) - 0.5f * c.time);
   const zor::Tile above = m.tileAt(col, row - 1);
   const float w = m.inside(col, row - 1) && above != zor::Tile::Void && above != zor::Tile::Wall ? 1.0f : 0.55f;
   const float B = (0.025f + 0.065f * s * s) * w;
-  const Vec2 N = causticNode(col, row, t);
-  const Strand strands[4] = {strand(col, row, 0, t), strand(col - 1, row, 0, t), strand(col, row, 1, t),
-                             strand(col, row - 1, 1, t)};
   const float x0 = fl(col) * 40, y0 = fl(row) * 40;
   for (int l = 0; l < 4; ++l) {
-    const Strand& st = strands[l];
+    const Strand& st = *strands[l];
     const float d = st.strength;
     if (d < 0.05f) continue;
     const Vec2 E{st.x, st.y}, u{st.dx, st.dy};
@@ -174,6 +187,47 @@ void causticCell(const Ctx& c, int col, int row) {
     gfx::line(K, E, width, sharp);
   }
 }
+
+bool floorAt(const zor::Map& m, int col, int row) {
+  return m.inside(col, row) && m.tiles[static_cast<std::size_t>(m.index(col, row))] == zor::Tile::Floor;
+}
+
+// The net over the columns x0..x1 of one call, each entry filled when
+// first asked for.
+class Net {
+ public:
+  Net(ReefArt::CausticRows& r, int first, int last, float t) : rows(r), x0(first), x1(last), time(t) {
+    const std::size_t w = static_cast<std::size_t>(x1 - x0 + 1);
+    for (auto& row : rows.nodes) row.assign(w + 2, {{0, 0}, INT_MIN});
+    for (auto& row : rows.down) row.assign(w, {{}, INT_MIN});
+    rows.right.assign(w + 1, {{}, INT_MIN});
+  }
+
+  Vec2 node(int col, int row) {
+    ReefArt::CausticRows::Node& n = rows.nodes[slot(row, 3)][static_cast<std::size_t>(col - x0 + 1)];
+    if (n.row != row) n = {causticNode(col, row, time), row};
+    return n.pos;
+  }
+  // The crossing of the right edge of a cell, columns x0 - 1 to x1.
+  const Strand& right(int col, int row) {
+    ReefArt::CausticRows::Edge& e = rows.right[static_cast<std::size_t>(col - x0 + 1)];
+    if (e.row != row) e = {strandBetween(col, row, 0, time, node(col, row), node(col + 1, row)), row};
+    return e.strand;
+  }
+  // The crossing of the bottom edge of a cell, columns x0 to x1.
+  const Strand& down(int col, int row) {
+    ReefArt::CausticRows::Edge& e = rows.down[slot(row, 2)][static_cast<std::size_t>(col - x0)];
+    if (e.row != row) e = {strandBetween(col, row, 1, time, node(col, row), node(col, row + 1)), row};
+    return e.strand;
+  }
+
+ private:
+  static int slot(int row, int n) { return ((row % n) + n) % n; }
+
+  ReefArt::CausticRows& rows;
+  int x0, x1;
+  float time;
+};
 
 void shafts(const Ctx& c) {
   const Renderer::Bounds& b = c.bounds;
@@ -224,11 +278,14 @@ Vec2 causticNode(int col, int row, float time) {
           (fl(row) + 0.5f) * 40 + 8 * std::sin(b) + 6 * std::cos(0.65f * time + b)};
 }
 
+Strand strand(int col, int row, int vertical, float time) {
+  return strandBetween(col, row, vertical, time, causticNode(col, row, time),
+                       vertical == 0 ? causticNode(col + 1, row, time) : causticNode(col, row + 1, time));
+}
+
 // The two nodes are at least 12 units apart along the crossing axis, so
 // neither division can reach zero.
-Strand strand(int col, int row, int vertical, float time) {
-  const Vec2 N1 = causticNode(col, row, time);
-  const Vec2 N2 = vertical == 0 ? causticNode(col + 1, row, time) : causticNode(col, row + 1, time);
+Strand strandBetween(int col, int row, int vertical, float time, Vec2 N1, Vec2 N2) {
   const u32 e = gfx::hash2(vertical | static_cast<int>(static_cast<u32>(col) << 1), row, 13239666);
   const float w = std::sin(time * (0.4f + 0.4f * hashUnit(e, 2)) + kTwoPi * hashUnit(e, 3));
   Strand s;
@@ -258,6 +315,7 @@ void ReefArt::backdrop(const Ctx& c) const {
   const int i0 = floorDiv(f.y + 2 * (b.minY - f.y) - 200, 300), i1 = floorDiv(f.y + 2 * (b.maxY - f.y) + 200, 300);
   if (j1 < j0 || i1 < i0) return;
   const u32 seed = c.map->seed;
+  const PlantSway sway(c.time);
   for (int i = i0; i <= i1; ++i) {
     for (int j = j0; j <= j1; ++j) {
       const DeepCell d = deepCell(j, i, seed, f);
@@ -269,7 +327,7 @@ void ReefArt::backdrop(const Ctx& c) const {
     for (int j = j0; j <= j1; ++j) {
       const DeepCell d = deepCell(j, i, seed, f);
       if (d.kind <= 1) coralHead(d, f);
-      if (d.kind >= 2 && d.kind <= 4) plants(d, f, c.time);
+      if (d.kind >= 2 && d.kind <= 4) plants(d, f, sway);
       if (d.kind == 8) baitBall(d, f, c.time);
     }
   }
@@ -283,14 +341,25 @@ void ReefArt::ground(const Ctx& c) const {
       if (m.inside(col, row) && m.tiles[static_cast<std::size_t>(m.index(col, row))] == zor::Tile::Water)
         waterGrass(c, col, row);
   gfx::beginBlend(gfx::Blend::Additive);
-  for (int row = b.y0; row <= b.y1; ++row)
-    for (int col = b.x0; col <= b.x1; ++col)
-      if (m.inside(col, row) && m.tiles[static_cast<std::size_t>(m.index(col, row))] == zor::Tile::Floor)
-        causticCell(c, col, row);
+  caustics(c);
   gfx::endBlend();
   gfx::beginBlend(gfx::Blend::Additive);
   shafts(c);
   gfx::endBlend();
+}
+
+void ReefArt::caustics(const Ctx& c) const {
+  const zor::Map& m = *c.map;
+  const Renderer::Bounds& b = c.bounds;
+  Net net(this->net, b.x0, b.x1, c.time);
+  for (int row = b.y0; row <= b.y1; ++row) {
+    for (int col = b.x0; col <= b.x1; ++col) {
+      if (!floorAt(m, col, row)) continue;
+      const Strand* const strands[4] = {&net.right(col, row), &net.right(col - 1, row), &net.down(col, row),
+                                        &net.down(col, row - 1)};
+      causticCell(c, col, row, net.node(col, row), strands);
+    }
+  }
 }
 
 void ReefArt::bubbles(const Ctx& c) const {

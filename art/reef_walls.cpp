@@ -74,10 +74,12 @@ void discCoral(Vec2 pos, float size, u32 seed, gfx::Color k) {
   gfx::circle(pos, 2.4f, gfx::mix(k, kWhite, 0.3f));
 }
 
+// The water's veil near the reef and far out, worked out once.
+const gfx::Color kShallow = gfx::alpha(0xffa88c2c, 0.2f);
+const gfx::Color kDeep = gfx::alpha(0xff110801, 0.62f);
+
 // The water's veil and the shelf's shade at one corner depth.
-gfx::Color veil(float d) {
-  return gfx::mix(gfx::alpha(0xffa88c2c, 0.2f), gfx::alpha(0xff110801, 0.62f), smooth(clamp01((d - 0.8f) / 11.2f)));
-}
+gfx::Color veil(float d) { return gfx::mix(kShallow, kDeep, smooth(clamp01((d - 0.8f) / 11.2f))); }
 gfx::Color skirt(float d) { return gfx::alpha(0xff48342c, 0.85f * (1 - smooth(clamp01((d - 0.45f) / 1.45f)))); }
 
 void cornerQuad(float x0, float y0, const float d[4], gfx::Color (*shade)(float)) {

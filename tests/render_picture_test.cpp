@@ -1,8 +1,8 @@
 // Reads back the frames render_frame saved under Xvfb: each of the ten
 // levels and the dark scene at the window's size, none blank, the ten levels
 // all different; the scenery of themes 0-2; the figures, icons and a played
-// level, the figures moving with the clock; the Carnival's views. Skipped
-// when no frame was saved (no display or GPU).
+// level, the figures moving with the clock; the Carnival's, the Station's
+// and the Reef's views. Skipped when no frame was saved (no display or GPU).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,6 +144,27 @@ TEST(RenderPictures, StationPicturesAreSavedNotBlankAndTheirOwn) {
   }
   if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
   EXPECT_EQ(saved, 3);
+}
+
+// The Reef's start room, corner, whole level, boss and secret rooms: saved at
+// the window's size, not blank, and neither the Complex's picture of level 1
+// nor the Station's corner.
+TEST(RenderPictures, ReefPicturesAreSavedNotBlankAndTheirOwn) {
+  const Picture complex = readPng(picturePath("render_level1.png"));
+  const Picture station = readPng(picturePath("station_corner.png"));
+  int saved = 0;
+  for (const char* name : {"reef_start.png", "reef_corner.png", "reef_whole.png", "reef_boss.png", "reef_secret.png"}) {
+    const Picture p = readPng(picturePath(name));
+    if (p.w == 0) continue;
+    ++saved;
+    EXPECT_EQ(p.w, 1280) << name;
+    EXPECT_EQ(p.h, 720) << name;
+    EXPECT_GT(colours(p), 200u) << name << " looks blank";
+    EXPECT_NE(p.rgb, complex.rgb) << name;
+    EXPECT_NE(p.rgb, station.rgb) << name;
+  }
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+  EXPECT_EQ(saved, 5);
 }
 
 // The figures scene at two clock times must differ: buff orbs turn, the
