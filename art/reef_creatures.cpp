@@ -13,9 +13,9 @@ using namespace reef;
 namespace {
 
 // The manta's wing outline, (along, across) in fractions of its span.
-constexpr Vec2 kWing[11] = {{0.16f, 0.06f},   {0.13f, 0.14f},  {0.07f, 0.25f},  {-0.01f, 0.36f},
-                            {-0.09f, 0.45f},  {-0.17f, 0.51f}, {-0.15f, 0.42f}, {-0.13f, 0.30f},
-                            {-0.15f, 0.18f},  {-0.19f, 0.08f}, {-0.20f, 0.0f}};
+constexpr Vec2 kWing[11] = {{0.16f, 0.06f},  {0.13f, 0.14f},  {0.07f, 0.25f},  {-0.01f, 0.36f},
+                            {-0.09f, 0.45f}, {-0.17f, 0.51f}, {-0.15f, 0.42f}, {-0.13f, 0.30f},
+                            {-0.15f, 0.18f}, {-0.19f, 0.08f}, {-0.20f, 0.0f}};
 // The shark's half-width from the snout to the tail base, in body lengths.
 constexpr float kHalf[8] = {0.045f, 0.09f, 0.11f, 0.105f, 0.088f, 0.064f, 0.042f, 0.024f};
 
@@ -74,7 +74,8 @@ void ReefArt::drawTurtle(const Swimmer& s) const {
   for (const float e : {-1.0f, 0.0f, 1.0f}) gfx::poly(pos + fwd * (0.15f * L * e), 6, 0.075f * L, h, scute);
   const gfx::Color plate = gfx::alpha(gfx::scale(shell, 1.1f), s.fade);
   const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
-  for (const auto& k : corners) gfx::poly(pos + fwd * (0.08f * L * k[0]) + side * (0.14f * L * k[1]), 5, 0.06f * L, h, plate);
+  for (const auto& k : corners)
+    gfx::poly(pos + fwd * (0.08f * L * k[0]) + side * (0.14f * L * k[1]), 5, 0.06f * L, h, plate);
 }
 
 void ReefArt::drawManta(const Swimmer& s) const {
@@ -152,7 +153,8 @@ void ReefArt::drawShark(const Swimmer& s) const {
             gfx::alpha(gfx::mix(0xffb4a38f, kWaterTint, 0.3f), 0.6f * s.fade));
 
   const Vec2 T = S[7], tu = unit(T - S[6]);
-  const Vec2 A = T - tu * (0.02f * L), B = T + tu * (0.15f * L), C = T + tu * (0.07f * L) + Vec2{-tu.y, tu.x} * (0.012f * L);
+  const Vec2 A = T - tu * (0.02f * L), B = T + tu * (0.15f * L),
+             C = T + tu * (0.07f * L) + Vec2{-tu.y, tu.x} * (0.012f * L);
   const Vec2 tailDrop{0.045f * L, 0.06f * L};
   kite(A + tailDrop, B + tailDrop, 0.014f * L, gfx::alpha(kShade, 0.18f * s.fade));
   kite(A, C, 0.012f * L, tail);
@@ -184,7 +186,8 @@ void ReefArt::drawJelly(const Jelly& j, float time) const {
   gfx::line(a1, a1 + back * (1.6f * R) + perp * (2 * std::sin(1.5f * time + 2)), 2.4f, arm);
   gfx::circle(pos, R, gfx::alpha(c, 0.16f * F));
   const gfx::Color rim = gfx::alpha(c, 0.08f * F);
-  for (int k = 0; k < 12; ++k) gfx::circle(pos + dir(kTwoPi * fl(k) / 12 + 0.05f * j.phase) * (0.97f * R), 0.11f * R, rim);
+  for (int k = 0; k < 12; ++k)
+    gfx::circle(pos + dir(kTwoPi * fl(k) / 12 + 0.05f * j.phase) * (0.97f * R), 0.11f * R, rim);
   gfx::circle(pos - Vec2{0.1f * R, 0.15f * R}, 0.62f * R, gfx::alpha(c, 0.1f * F));
   const gfx::Color gonad = gfx::alpha(kWhite, 0.1f * F);
   for (int k = 0; k < 4; ++k)

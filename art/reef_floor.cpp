@@ -24,7 +24,8 @@ void shadedCell(float x0, float y0, const gfx::Color k[4]) {
   gfx::tri(a, k[0], d, k[3], c, k[2]);
 }
 
-bool isTile(const zor::Map& m, int col, int row, zor::Tile t) { return m.tileAt(col, row) == t && m.inside(col, row); }
+// Off the map a cell is Void, never water or a pit.
+bool isTile(const zor::Map& m, int col, int row, zor::Tile t) { return m.tileAt(col, row) == t; }
 
 void ripples(const Ctx& c, int row, float x0, float y0, gfx::Color C) {
   const float n = gfx::patchNoise(x0, y0, 260, c.map->seed ^ 0x21);
@@ -111,8 +112,7 @@ void starfish(Vec2 p, u32 hd, gfx::Color sh) {
     }
     gfx::poly(q, 5, 3.4f, a0 + zor::kPi / 5, col);
   });
-  for (int j = 0; j < 5; ++j)
-    gfx::circle(p + dir(a0 + kTwoPi * fl(j) / 5) * (L / 2), 0.9f, gfx::mix(k, kWhite, 0.4f));
+  for (int j = 0; j < 5; ++j) gfx::circle(p + dir(a0 + kTwoPi * fl(j) / 5) * (L / 2), 0.9f, gfx::mix(k, kWhite, 0.4f));
 }
 
 void pebbles(Vec2 p, u32 hd, gfx::Color sh) {
@@ -269,7 +269,8 @@ void ReefArt::floor(const Ctx& c, int col, int row) const {
     const int kind = decorOf(c, col, row);
     if (kind >= 0) decor(c, col, row, kind, C);
   }
-  if (room >= 0 && c.map->rooms[static_cast<std::size_t>(room)].type == zor::RoomType::Secret) sparkle(c, col, row, x0, y0);
+  if (room >= 0 && c.map->rooms[static_cast<std::size_t>(room)].type == zor::RoomType::Secret)
+    sparkle(c, col, row, x0, y0);
   c.wallShadow(col, row);
 }
 
@@ -278,7 +279,8 @@ void ReefArt::water(const Ctx& c, int col, int row) const {
   const zor::Map& m = *c.map;
   gfx::Color k[4];
   for (int i = 0; i < 4; ++i)
-    k[i] = gfx::scale(0xff2c4434, 0.8f + 0.4f * gfx::patchNoise(x0 + 40 * fl(i & 1), y0 + 40 * fl(i >> 1), 70, m.seed ^ 0x6e0));
+    k[i] = gfx::scale(0xff2c4434,
+                      0.8f + 0.4f * gfx::patchNoise(x0 + 40 * fl(i & 1), y0 + 40 * fl(i >> 1), 70, m.seed ^ 0x6e0));
   shadedCell(x0, y0, k);
   const gfx::Color f = gfx::alpha(0xff18241a, 0.55f), clear = gfx::alpha(f, 0);
   const zor::Tile W = zor::Tile::Water;

@@ -77,8 +77,8 @@ void coralHead(const DeepCell& d, Vec2 c) {
                 gfx::mix(coral(h >> (n + 3)), 0xff3a2806, 0.72f));
   for (int n = 0; n < 4; ++n) {
     const float dist = s * (1 + 0.4f * hashUnit(h, n + 34));
-    gfx::circle(parallax(c, d.t + dir(kTwoPi * hashUnit(h, n + 30)) * dist, 0.5f),
-                (8 + 10 * hashUnit(h, n + 38)) / 2, 0xff302207);
+    gfx::circle(parallax(c, d.t + dir(kTwoPi * hashUnit(h, n + 30)) * dist, 0.5f), (8 + 10 * hashUnit(h, n + 38)) / 2,
+                0xff302207);
   }
 }
 
@@ -102,8 +102,8 @@ void plants(const DeepCell& d, Vec2 c, const PlantSway& sway) {
   const u32 h = d.h;
   const int count = static_cast<int>(h % 6) + 7;
   for (int q = 0; q < count; ++q) {
-    const Vec2 B0 = parallax(
-        c, d.t + Vec2{(hashUnit(h, 5 + 3 * q) - 0.5f) * 240, (hashUnit(h, 6 + 3 * q) - 0.5f) * 170}, 0.5f);
+    const Vec2 B0 =
+        parallax(c, d.t + Vec2{(hashUnit(h, 5 + 3 * q) - 0.5f) * 240, (hashUnit(h, 6 + 3 * q) - 0.5f) * 170}, 0.5f);
     const Vec2 B = B0 + sway.top[q];
     const float D = 0.57f + 0.08f * hashUnit(h, 7 + 3 * q);
     gfx::circle(B + Vec2{9, 12}, 13 * D, gfx::alpha(0xff110801, 0.3f));
@@ -138,9 +138,11 @@ void waterGrass(const Ctx& c, int col, int row) {
     const float f = lean + 0.25f * e + 0.6f * (hashUnit(g, b + 12) - 0.5f);
     float len = 26 + 14 * hashUnit(g, b + 15);
     const Vec2 end = P + dir(f) * len;
-    const zor::Tile under = m.tileAt(static_cast<int>(std::floor(end.x / 40)), static_cast<int>(std::floor(end.y / 40)));
+    const zor::Tile under =
+        m.tileAt(static_cast<int>(std::floor(end.x / 40)), static_cast<int>(std::floor(end.y / 40)));
     if (under != zor::Tile::Floor && under != zor::Tile::Water) len *= 0.4f;
-    const gfx::Color t = gfx::scale(gfx::mix(0xff2a6a5a, 0xff2e7486, hashUnit(g, b + 24)), 0.82f + 0.22f * (0.5f + 0.5f * e));
+    const gfx::Color t =
+        gfx::scale(gfx::mix(0xff2a6a5a, 0xff2e7486, hashUnit(g, b + 24)), 0.82f + 0.22f * (0.5f + 0.5f * e));
     const gfx::Color t2 = gfx::scale(t, 1.08f), rib = gfx::alpha(gfx::scale(t, 1.45f), 0.5f);
     const float u = 3 + 1.6f * hashUnit(g, b + 20);
     const float h = 0.18f + 0.1f * e, h2 = 0.1f * e - 0.18f;
@@ -389,8 +391,8 @@ void ReefArt::bubbles(const Ctx& c) const {
         const float t = phase - std::floor(phase);
         const float a = kTwoPi * hashUnit(g, q + 5), z = 0.6f + 0.6f * hashUnit(g, q + 9);
         const float wob = 9 * t + 2 * fl(q);
-        const Vec2 pos = O + dir(a) * (9 * t + 2) + Vec2{7, 3} * (2.5f * t) +
-                         Vec2{std::sin(wob), std::cos(0.8f * wob)} * (2.5f * t);
+        const Vec2 pos =
+            O + dir(a) * (9 * t + 2) + Vec2{7, 3} * (2.5f * t) + Vec2{std::sin(wob), std::cos(0.8f * wob)} * (2.5f * t);
         const float R = 1.3f + 3.6f * t * z;
         const float v = smooth(clamp01(t / 0.1f)) * (1 - smooth(clamp01(4 * (t - 0.75f))));
         gfx::circle(pos, R, gfx::alpha(0xffffebbc, 0.4f * v));

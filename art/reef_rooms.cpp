@@ -201,13 +201,15 @@ void ReefArt::secretRoom(const Ctx& c, const zor::Room& r, int index) const {
   gfx::polyLines(Z, 6, d, a, 3, gfx::alpha(kSecret, 0.2f + 0.08f * std::sin(2 * c.time)));
   gfx::polyLines(Z, 6, 0.9f * d, a, 1.5f, gfx::alpha(kSecret, 0.12f));
   gfx::polyLines(Z, 3, 0.68f * d, -1.5f * a, 2, gfx::alpha(kSecret, 0.13f + 0.05f * std::sin(2 * c.time)));
-  gfx::polyLines(Z, 3, 0.68f * d, zor::kPi - 1.5f * a, 2, gfx::alpha(kSecret, 0.13f + 0.05f * std::sin(2 * c.time + 1)));
+  gfx::polyLines(Z, 3, 0.68f * d, zor::kPi - 1.5f * a, 2,
+                 gfx::alpha(kSecret, 0.13f + 0.05f * std::sin(2 * c.time + 1)));
   const gfx::Color dark = gfx::scale(kSecret, 0.75f), lit = gfx::mix(kSecret, kWhite, 0.35f);
   for (int e = 0; e < 6; ++e) {
     const Vec2 Pe = Z + dir(a + kTwoPi * fl(e) / 6) * d, Pn = Z + dir(a + kTwoPi * fl(e + 1) / 6) * d;
     for (int j = 0; j < 8; ++j) {
       const float q = 0.5f + 0.5f * std::sin(3 * c.time - 0.4f * fl(8 * e + j));
-      gfx::circle(Pe + (Pn - Pe) * (fl(j) / 8), 2.2f + 1.6f * q, gfx::alpha(gfx::mix(kSecret, kWhite, 0.3f * q), 0.35f + 0.55f * q));
+      gfx::circle(Pe + (Pn - Pe) * (fl(j) / 8), 2.2f + 1.6f * q,
+                  gfx::alpha(gfx::mix(kSecret, kWhite, 0.3f * q), 0.35f + 0.55f * q));
     }
     const u32 hc = gfx::hash2(e, index, c.map->seed ^ 0xc575);
     const Vec2 n = unit(Pe - Z), s{n.y, -n.x};

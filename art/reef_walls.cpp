@@ -96,8 +96,7 @@ void footBoulders(u32 he, gfx::Color Q, Vec2 a, Vec2 b, int salt) {
     gfx::circle(p, q, Q);
     gfx::circle(p - Vec2{0.3f * q, 0.3f * q}, 0.55f * q, gfx::scale(Q, 1.2f));
     if (hashUnit(he, salt + 4 + j) < 0.35f)
-      gfx::circle({p.x + 0.5f * q, p.y - 0.2f * q}, 2.6f,
-                  gfx::mix(coral(he >> ((salt + j) & 31)), kWaterTint, 0.5f));
+      gfx::circle({p.x + 0.5f * q, p.y - 0.2f * q}, 2.6f, gfx::mix(coral(he >> ((salt + j) & 31)), kWaterTint, 0.5f));
   }
 }
 
@@ -106,8 +105,7 @@ void cliff(float x0, float y0, u32 he) {
   gfx::rect(x0 + fu(he % 12), y0 + 8, fu(((he >> 1) & 15) + 14), 1.5f, gfx::alpha(kBlack, 0.3f));
   gfx::rect(x0 + fu((he >> 4) % 12), y0 + 17, fu(((he >> 4) & 15) + 14), 1.5f, gfx::alpha(kBlack, 0.23f));
   gfx::rect(x0 + fu((he >> 8) % 12), y0 + 26, fu(((he >> 7) & 15) + 14), 1.5f, gfx::alpha(kBlack, 0.16f));
-  if (he % 3 == 0)
-    gfx::circle({x0 + 8 + 24 * hashUnit(he, 9), y0 + 5}, 3, gfx::mix(coral(he >> 5), kWaterTint, 0.35f));
+  if (he % 3 == 0) gfx::circle({x0 + 8 + 24 * hashUnit(he, 9), y0 + 5}, 3, gfx::mix(coral(he >> 5), kWaterTint, 0.35f));
   if ((he & 3) == 1) {
     const float u = 20 * hashUnit(he, 10);
     gfx::line({x0 + 10 + u, y0}, {x0 + 12 + u, y0 + 14}, 1.5f, gfx::mix(0xff3a7a5e, kWaterTint, 0.4f));

@@ -92,7 +92,9 @@ void addRoom(Map& m, int x, int y, int w, int h, RoomType type, u8 style = 0) {
   m.rooms.push_back(r);
 }
 
-Vec2 viewCentre(const art::Ctx& c) { return {(c.bounds.minX + c.bounds.maxX) / 2, (c.bounds.minY + c.bounds.maxY) / 2}; }
+Vec2 viewCentre(const art::Ctx& c) {
+  return {(c.bounds.minX + c.bounds.maxX) / 2, (c.bounds.minY + c.bounds.maxY) / 2};
+}
 
 // Runs update once with a given frame time.
 void step(ArtFrames& f, float dt) {
@@ -136,7 +138,8 @@ TEST(ReefState, TheDepthGridCountsCellsToTheLevelAndGrowsBeyondItsEdge) {
   ASSERT_EQ(a.rows, 3);
   const float want[3][5] = {{0, 0, 1, 2, 2}, {1, 1, 1.41421f, 1.41421f, 1}, {2, 2, 2, 1, 0}};
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 5; ++c) EXPECT_FLOAT_EQ(a.depth[static_cast<std::size_t>(c + 5 * r)], want[r][c]) << c << "," << r;
+    for (int c = 0; c < 5; ++c)
+      EXPECT_FLOAT_EQ(a.depth[static_cast<std::size_t>(c + 5 * r)], want[r][c]) << c << "," << r;
   EXPECT_EQ(a.depthAt({20, 20}), 0) << "a floor cell's centre";
   EXPECT_EQ(a.depthAt({-20, 20}), 1) << "one cell left of a floor cell on the edge";
   EXPECT_EQ(a.depthAt({220, 140}), 1) << "beyond the bottom-right corner";
@@ -597,6 +600,33 @@ TEST(ReefWalls, CoralKindsNineAndTenDrawNothingAndTheSeaFanStandsOnTheTopsFoot) 
   }
 }
 
+// A lone wall in the void has no rims and no face: its fill, three boulders
+// with their shadows (14 triangles each) and three polyps (10 each) make 348
+// vertices. Where the main coral's kind is 9 or 10 that is all, unless the
+// second coral grows, and that one always draws.
+TEST(ReefWalls, AWallWithoutAMainCoralShowsOnlyItsSecond) {
+  RecordingGfx gfx;
+  gfx.beginFrame();
+  int bare = 0, second = 0;
+  for (u32 seed = 1; seed <= 600; ++seed) {
+    const u32 hw = gfx::hash2(1, 1, seed ^ 0x77), h2 = gfx::hash2(1, 1, seed ^ 0x78);
+    if ((hw >> 4) % 11 < 9) continue;
+    Map m = test::mapFromArt({"   ", " # ", "   "});
+    m.seed = seed;
+    ArtFrames f(reefArt(), m);
+    const std::size_t n = verticesIn(drawn([&] { reefOf(f).wall(f.ctx(), 1, 1); }));
+    if (h2 % 5 <= 1) {
+      EXPECT_GT(n, 348u) << seed;
+      ++second;
+    } else {
+      EXPECT_EQ(n, 348u) << seed;
+      ++bare;
+    }
+  }
+  EXPECT_GT(bare, 10);
+  EXPECT_GT(second, 10);
+}
+
 // While the grid is empty every outside cell is two triangles at depth 8,
 // even under a wall; once built, the cell under the wall shows its cliff.
 TEST(ReefWalls, OutsideCellsAreTwoTrianglesOfDeepWaterBeforeTheGrid) {
@@ -712,9 +742,9 @@ TEST(ReefRooms, SecretAndBossRoomsClampTheirFigures) {
     int w, h;
     float radius;
   };
-  for (const Case k : {Case{RoomType::Secret, 6, 6, 90}, Case{RoomType::Secret, 20, 20, 210},
-                       Case{RoomType::Secret, 10, 8, 110}, Case{RoomType::Boss, 26, 22, 230},
-                       Case{RoomType::Boss, 6, 7, 110}, Case{RoomType::Boss, 12, 10, 130}}) {
+  for (const Case k :
+       {Case{RoomType::Secret, 6, 6, 90}, Case{RoomType::Secret, 20, 20, 210}, Case{RoomType::Secret, 10, 8, 110},
+        Case{RoomType::Boss, 26, 22, 230}, Case{RoomType::Boss, 6, 7, 110}, Case{RoomType::Boss, 12, 10, 130}}) {
     Map m = floorMap(40, 40, 5);
     addRoom(m, 2, 3, k.w, k.h, k.type);
     ArtFrames f(reefArt(), m);
@@ -819,7 +849,8 @@ TEST(ReefLayers, ADarkRoomShowsNoBubblesSpecksOrDarters) {
   gfx.beginFrame();
   Map m = voidMap(80, 64, 3);
   for (int row = 0; row < m.height; ++row)
-    for (int col = 0; col < m.width; ++col) m.tiles[m.index(col, row)] = (col + row) % 7 == 0 ? Tile::Wall : Tile::Floor;
+    for (int col = 0; col < m.width; ++col)
+      m.tiles[m.index(col, row)] = (col + row) % 7 == 0 ? Tile::Wall : Tile::Floor;
   Room r;
   r.x = 0, r.y = 0, r.w = m.width, r.h = m.height, r.type = RoomType::Path, r.dark = true;
   m.rooms.push_back(r);
@@ -870,8 +901,8 @@ TEST(ReefCreatures, AStillJellyAndASizeZeroSharkStayFinite) {
 struct LevelView {
   const char* name;
   u32 seed;
-  int view;      // 0 the start room, 1 the view with most wall cells, 2 past the map's top-left corner
-  u64 golden;    // of the 600 frames chained, 0 not pinned
+  int view;    // 0 the start room, 1 the view with most wall cells, 2 past the map's top-left corner
+  u64 golden;  // of the 600 frames chained, 0 not pinned
 };
 
 class ReefLevel : public ::testing::TestWithParam<LevelView> {};
@@ -938,8 +969,10 @@ TEST_P(ReefLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ReefLevel,
-                         ::testing::Values(LevelView{"seed1_start", 1, 0, 0xf5a4b03b82c86963ull}, LevelView{"seed1_walls", 1, 1, 0x46bb10bb63468f09ull},
-                                           LevelView{"seed1_corner", 1, 2, 0x36bd3ca459135a03ull}, LevelView{"seed2_start", 2, 0, 0xd13dbc9271eed225ull},
+                         ::testing::Values(LevelView{"seed1_start", 1, 0, 0xf5a4b03b82c86963ull},
+                                           LevelView{"seed1_walls", 1, 1, 0x46bb10bb63468f09ull},
+                                           LevelView{"seed1_corner", 1, 2, 0x36bd3ca459135a03ull},
+                                           LevelView{"seed2_start", 2, 0, 0xd13dbc9271eed225ull},
                                            LevelView{"seed3_walls", 3, 1, 0x012b430230370360ull}),
                          [](const ::testing::TestParamInfo<LevelView>& info) { return std::string(info.param.name); });
 
