@@ -1,8 +1,10 @@
 // CPU cost of one world frame: Renderer::prepare and Renderer::draw into the
 // recording back end (no device), on a busy level of 64 players gathered
 // around dark rooms, with the level's enemies, bullets and pickups in view;
-// of the scenery of levels 1-3 at a busy moment of their ambient life; and
-// of 64 fully geared players on one screen with their auras and tags.
+// of the scenery of levels 1-3 at a busy moment of their ambient life; of
+// 64 fully geared players on one screen with their auras and tags; of a
+// fight with every list of the snapshot and of the effects at its cap; and
+// of one step of the effects at their caps.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -149,8 +151,8 @@ void themeArtFrame(benchmark::State& state) {
   state.counters["focus_x"] = busiest.focus.x;
   state.counters["focus_y"] = busiest.focus.y;
 }
-// Level 9: the Carnival.
-BENCHMARK(themeArtFrame)->Arg(9)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond);
+// Levels: 9 the Carnival, 6 the Station, 7 the Lab, 5 the Jungle, 4 the Warship, 8 the Reef.
+BENCHMARK(themeArtFrame)->Arg(9)->Arg(6)->Arg(7)->Arg(5)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // 64 players in an 8 x 8 grid on one screen, names shown, each wearing five
 // pieces of its class and a bag; a third use their ability (rings, beams,
@@ -204,5 +206,110 @@ void renderGearedPlayers(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(vertices);
 }
 BENCHMARK(renderGearedPlayers)->Unit(benchmark::kMicrosecond);
+
+// A fight at every cap, in one view: 64 players, 150 enemies and a boss,
+// 600 bullets of every kind, two rooms on fire, an air raid on its way, and
+// effects at 5000 particles, 256 rings, 96 texts and 48 bolts.
+test::FakeSession busyFight() {
+  test::FakeSession s(test::openFloor(48, 28));
+  s.local = false;
+  for (int i = 1; i <= 2; ++i) {
+    Room r;
+    r.x = 4 + 20 * (i - 1), r.y = 14, r.w = 16, r.h = 10;
+    s.mapData.rooms.push_back(r);
+    s.snap.roomHazards.push_back({1, static_cast<u8>(i), {(r.x + 8) * kTile, (r.y + 5) * kTile}, 1.5f, 20});
+  }
+  for (int i = 0; i < 64; ++i)
+    s.addPlayer({180 + (i % 16) * 70.0f, 760 + (i / 16) * 60.0f}, -0.5f + 0.05f * i, static_cast<PlayerClass>(i % 3))
+        .weapon = static_cast<u8>(i % 8);
+  for (int i = 0; i < 150; ++i) {
+    SnapEnemy& e = s.addEnemy(static_cast<EnemyKind>(i % 7), {150 + (i % 25) * 44.0f, 120 + (i / 25) * 72.0f}, 2.2f);
+    e.hp = static_cast<u8>(40 + i);
+    e.buffs = static_cast<u8>(i % 4 == 0 ? 0x13 : 0);
+    e.flags |= i % 5 == 0 ? EnemyFlag::Telegraph : 0;
+  }
+  SnapEnemy& boss = s.addEnemy(EnemyKind::Boss, {1000, 560}, 2.6f);
+  boss.variant = 1;
+  boss.flags |= EnemyFlag::Enraged;
+  for (int i = 0; i < 600; ++i) {
+    SnapBullet b;
+    b.id = static_cast<u16>(i + 1);
+    b.kind = static_cast<u8>(i % 11);
+    b.pos = {120 + (i % 40) * 28.0f, 100 + (i / 40) * 48.0f};
+    b.vel = {400, -200 + (i % 7) * 60.0f};
+    s.snap.bullets.push_back(b);
+  }
+  EnvEvent raid;
+  raid.id = 3;
+  raid.kind = EnvKind::Raid;
+  raid.room = 1;
+  raid.timer = 1;
+  raid.duration = 4;
+  raid.angle = 0.4f;
+  s.snap.envEvents.push_back(raid);
+  return s;
+}
+
+// Effects at their caps, none of them ending soon.
+void fillEffects(Fx& fx, Vec2 centre) {
+  for (int i = 0; fx.particles.size() < 5000; ++i)
+    fx.explosion(centre + Vec2{(i % 9) * 90.0f - 400, (i % 5) * 70.0f - 160}, 70);
+  for (Fx::Particle& p : fx.particles) p.life = p.maxLife = 1e6f;
+  for (int i = 0; fx.rings.size() < 256; ++i) fx.ring(centre, 10, 200 + i, 1e6f, 0xffffe15c, 3);
+  for (int i = 0; fx.texts.size() < 96; ++i) fx.text(centre + Vec2{i * 7.0f - 300, 0}, "123", 0xffffffff, 12, 1e6f);
+  for (int i = 0; fx.bolts.size() < 48; ++i)
+    fx.bolt(centre + Vec2{i * 20.0f - 480, -200}, centre + Vec2{i * 20.0f - 400, 200}, 0xffffe066, 1e6f);
+  for (Fx::Ring& r : fx.rings) r.life = r.maxLife = 1e6f;
+  for (u16 id = 1; id <= 150; ++id) fx.flashEnemy(id);
+  fx.trauma = 0.3f;
+}
+
+void renderBusyFight(benchmark::State& state) {
+  test::RecordingGfx gfx(1280, 720);
+  test::FakeSession session = busyFight();
+  Renderer renderer(art::makeArt);
+  Fx fx;
+  fillEffects(fx, {700, 450});
+  fx.update(kDt);
+  const std::vector<u8> visited;
+  renderer.updateCamera(0, {700, 450}, {0, 0}, true);
+  renderer.camera.zoom = 0.62f;  // the whole fight in view
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    renderer.time += kDt;
+    gfx.beginFrame();
+    renderer.prepare(session, fx);
+    renderer.draw(session, fx, visited);
+    vertices = test::RecordingGfx::screen().count;
+    benchmark::DoNotOptimize(vertices);
+  }
+  std::size_t players = 0, enemies = 0, bullets = 0;
+  for (const SnapPlayer& p : session.snap.players) players += renderer.onScreen(p.pos, 0);
+  for (const SnapEnemy& e : session.snap.enemies) enemies += renderer.onScreen(e.pos, 0);
+  for (const SnapBullet& b : session.snap.bullets) bullets += renderer.onScreen(b.pos, 0);
+  state.counters["players"] = static_cast<double>(players);
+  state.counters["enemies"] = static_cast<double>(enemies);
+  state.counters["bullets"] = static_cast<double>(bullets);
+  state.counters["particles"] = static_cast<double>(fx.particles.size());
+  state.counters["bolts"] = static_cast<double>(fx.bolts.size());
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(renderBusyFight)->Unit(benchmark::kMicrosecond);
+
+// One step of the effects with every list at its cap.
+void effectsUpdateAtCaps(benchmark::State& state) {
+  Fx fx;
+  fillEffects(fx, {700, 450});
+  for (auto _ : state) {
+    fx.trauma = 0.3f;
+    fx.update(kDt);
+    benchmark::DoNotOptimize(fx.shakeOffset);
+  }
+  state.counters["particles"] = static_cast<double>(fx.particles.size());
+  state.counters["rings"] = static_cast<double>(fx.rings.size());
+  state.counters["texts"] = static_cast<double>(fx.texts.size());
+  state.counters["bolts"] = static_cast<double>(fx.bolts.size());
+}
+BENCHMARK(effectsUpdateAtCaps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/environment.h"
 
+#include "core/rng.h"
+
 namespace zor {
 namespace {
 
@@ -14,6 +16,14 @@ int levelRow(i32 level) {
 }
 
 }  // namespace
+
+bool openToSky(const Map& map, int room) {
+  if (room < 0 || room >= static_cast<int>(map.rooms.size())) return false;
+  const Room& r = map.rooms[room];
+  if (r.type != RoomType::Path) return false;
+  if (r.pathIndex >= 0) return (r.pathIndex & 1) != 0;
+  return (mixSeed(map.seed, static_cast<u32>(room)) & 1u) != 0;
+}
 
 Vec2 breachPull(const Map& map, const std::vector<EnvEvent>& events, Vec2 p) {
   const int room = map.roomAt(p);

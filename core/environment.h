@@ -31,6 +31,11 @@ struct MoveEnv {
   Vec2 push;  // units per second
 };
 
+// Whether a solar flare's sun reaches a room: a Path room at an odd place on
+// the main path, or one off it when the map seed's coin for it says so. The
+// world hurts by it and the client lights by it. False for a bad index.
+bool openToSky(const Map& map, int room);
+
 // Pull of every open hull breach on a point, units per second.
 Vec2 breachPull(const Map& map, const std::vector<EnvEvent>& events, Vec2 p);
 MoveEnv moveEnvAt(const Map& map, const std::vector<EnvEvent>& events, Vec2 p);

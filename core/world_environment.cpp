@@ -93,13 +93,6 @@ int roomOf(const Map& map, Vec2 p) {
 
 bool sealedRoomType(RoomType t) { return t == RoomType::Secret || t == RoomType::Boss; }
 
-bool openToSky(const Map& map, int r) {
-  const Room& room = map.rooms[r];
-  if (room.type != RoomType::Path) return false;
-  if (room.pathIndex >= 0) return (room.pathIndex & 1) != 0;
-  return (fold32(splitmix64((static_cast<u64>(map.seed) << 32) | static_cast<u64>(r))) & 1u) != 0;
-}
-
 int countRunning(const World& w, EnvKind kind) {
   int n = 0;
   for (const EnvEvent& e : w.envEvents) n += e.kind == kind && !e.done;

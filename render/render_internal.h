@@ -28,6 +28,22 @@ void legs(const Rig& rig, gfx::Color leg, gfx::Color boot, float thick, float sp
           gfx::Color knee, gfx::Color stripe, gfx::Color patch);
 void helmet(const Rig& rig, zor::Vec2 head, gfx::Color shell, gfx::Color visor);
 
+// Enemy and boss figures (enemies.cpp): the pose from the facing and the
+// walk entry, all shades from one body colour, and the shapes they share.
+struct Shades {
+  gfx::Color body, dark, mid, light;
+};
+Shades shadesOf(gfx::Color body, float light);
+Rig enemyRig(Renderer::Anim& anim, zor::Vec2 pos, float facing, float unit, float width);
+// Outlined torso centred on x, 2e wide, from 0.8 units above y (plus the
+// bob) down to depth units below it.
+void torso(float x, const Rig& rig, float e, float depth, const Shades& k);
+void limb(zor::Vec2 a, zor::Vec2 b, float k, gfx::Color c, gfx::Color hand);
+
+// A value in 0..1 made from an event id and an index, the same on every
+// client and every frame.
+float envRand(std::uint32_t id, std::uint32_t k);
+
 // Where a weapon's glows go: queued on the renderer at the figure's opacity.
 struct GlowSink {
   const Renderer* renderer;

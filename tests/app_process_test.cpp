@@ -201,6 +201,22 @@ TEST(TolvekOnDisplay, PlaysLevelOneForFiveSecondsAndSavesItsLastFrame) {
   EXPECT_GT(colours(pic), 20u) << "looks blank";
 }
 
+// Under Xvfb: a bot plays level 4 for ten seconds or more, into a fight with
+// enemies shooting back.
+TEST(TolvekOnDisplay, PlaysIntoAFight) {
+  Scratch config;
+  const std::string shot = picturePath("tolvek_fight.png");
+  fs::remove(shot);
+  const Outcome run = tolvek(
+      {"--play", "--demo", "--seed", "9", "--level", "4", "--frames", "600", "--screenshot", shot}, config.root);
+  if (run.code == 1 && run.err.find("Could not") != std::string::npos) GTEST_SKIP() << run.err;
+  EXPECT_EQ(run.code, 0) << run.err;
+  const Picture pic = readPng(shot);
+  EXPECT_EQ(pic.w, 1280);
+  EXPECT_EQ(pic.h, 720);
+  EXPECT_GT(colours(pic), 20u) << "looks blank";
+}
+
 // Under Xvfb: the menu over its attract game.
 TEST(TolvekOnDisplay, ShowsTheMenuOverTheAttractGame) {
   Scratch config;

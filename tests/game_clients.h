@@ -1,7 +1,8 @@
 // Clients for tests of a game server on loopback: a raw ENet client that
 // dials with the real cookie exchange and sends whatever the test gives it,
 // a pump that advances a server in this process and any number of clients
-// by the real time that passed, and the website's key as a PEM file text.
+// by the real time that passed, the demo bot's input as a frame's sample,
+// and the website's key as a PEM file text.
 #pragma once
 
 #include <enet/enet.h>
@@ -9,12 +10,14 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "net/bot.h"
 #include "net/cookie.h"
 #include "net/messages.h"
 #include "net/session.h"
@@ -171,6 +174,26 @@ struct Pump {
   Clock::time_point born = Clock::now();
   Clock::time_point last = born;
 };
+
+// What the client's demo mode hands a session each frame: the demo bot's
+// decision on the session's own view.
+inline InputSample demoInput(Bot& bot, const Session& session) {
+  const PlayerInput in = bot.think(session.map(), session.view());
+  InputSample s;
+  s.moveX = in.moveX / 127.0f;
+  s.moveY = in.moveY / 127.0f;
+  const f32 len = std::sqrt(s.moveX * s.moveX + s.moveY * s.moveY);
+  if (len > 1) {
+    s.moveX /= len;
+    s.moveY /= len;
+  }
+  s.aim = angleFromWire(in.aim);
+  s.fire = in.buttons & button::kFire;
+  s.dash = (in.buttons & button::kDash) != 0;
+  s.ability = (in.buttons & button::kAbility) != 0;
+  s.weaponSlot = in.weaponSlot == kNoWeaponSlot ? -1 : in.weaponSlot;
+  return s;
+}
 
 // An Ed25519 public key as the website publishes it.
 inline std::string publicKeyPem(const std::array<u8, 32>& key) {

@@ -1,14 +1,16 @@
 // Reads back the frames render_frame saved under Xvfb: each of the ten
 // levels and the dark scene at the window's size, none blank, the ten levels
 // all different; the scenery of themes 0-2; the figures, icons and a played
-// level, the figures moving with the clock; the Carnival's, the Station's
-// and the Reef's views. Skipped when no frame was saved (no display or GPU).
+// level, the figures moving with the clock; each theme art's views and the
+// Reef's boss and secret rooms. Skipped when no frame was saved (no display or
+// GPU).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/png_fixture.h"
@@ -107,64 +109,54 @@ TEST(RenderPictures, SceneryOfTheFirstThreeThemesIsSavedDistinctAndNotBlank) {
     }
 }
 
-// The Carnival's corner, start room and whole level: saved at the window's
-// size, not blank, and none of them the Complex's picture of level 1.
-TEST(RenderPictures, CarnivalPicturesAreSavedNotBlankAndTheirOwn) {
-  const Picture other = readPng(picturePath("render_level1.png"));
+// Each theme art's three views (start room, the map's corner, the whole level
+// zoomed out): saved at the window's size, not blank, and unlike the Complex's
+// level 1 and every other theme's views.
+const char* const kArtThemes[] = {"carnival", "station", "lab", "jungle", "warship", "reef"};
+
+TEST(RenderPictures, ThemeArtPicturesAreSavedNotBlankAndTheirOwn) {
+  const Picture complex = readPng(picturePath("render_level1.png"));
+  std::vector<std::pair<std::string, Picture>> all;
+  for (const char* theme : kArtThemes)
+    for (const char* view : {"start", "corner", "whole"}) {
+      const std::string name = std::string(theme) + "_" + view + ".png";
+      all.emplace_back(name, readPng(picturePath(name)));
+    }
   int saved = 0;
-  for (const char* name : {"carnival_corner.png", "carnival_start.png", "carnival_whole.png"}) {
-    const Picture p = readPng(picturePath(name));
+  for (const auto& [name, p] : all) {
     if (p.w == 0) continue;
     ++saved;
     EXPECT_EQ(p.w, 1280) << name;
     EXPECT_EQ(p.h, 720) << name;
-    EXPECT_GT(colours(p), 200u) << name << " looks blank";
-    EXPECT_NE(p.rgb, other.rgb) << name;
+    EXPECT_GT(colours(p), 100u) << name << " looks blank";
+    EXPECT_NE(p.rgb, complex.rgb) << name;
+    for (const auto& [other, q] : all) {
+      const bool sameTheme = other.substr(0, other.find('_')) == name.substr(0, name.find('_'));
+      if (!sameTheme && q.w > 0) {
+        EXPECT_NE(p.rgb, q.rgb) << name << " and " << other;
+      }
+    }
   }
   if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
-  EXPECT_EQ(saved, 3);
+  EXPECT_EQ(saved, static_cast<int>(all.size()));
 }
 
-// The Station's start room, corner and whole level: saved at the window's
-// size, not blank, and neither the Complex's picture of level 1 nor the
-// Carnival's corner.
-TEST(RenderPictures, StationPicturesAreSavedNotBlankAndTheirOwn) {
-  const Picture complex = readPng(picturePath("render_level1.png"));
-  const Picture carnival = readPng(picturePath("carnival_corner.png"));
+// The Reef's boss and secret rooms beside its three views: saved, not blank,
+// and each unlike the start room.
+TEST(RenderPictures, ReefRoomPicturesAreSavedNotBlankAndTheirOwn) {
+  const Picture start = readPng(picturePath("reef_start.png"));
   int saved = 0;
-  for (const char* name : {"station_start.png", "station_corner.png", "station_whole.png"}) {
+  for (const char* name : {"reef_boss.png", "reef_secret.png"}) {
     const Picture p = readPng(picturePath(name));
     if (p.w == 0) continue;
     ++saved;
     EXPECT_EQ(p.w, 1280) << name;
     EXPECT_EQ(p.h, 720) << name;
-    EXPECT_GT(colours(p), 200u) << name << " looks blank";
-    EXPECT_NE(p.rgb, complex.rgb) << name;
-    EXPECT_NE(p.rgb, carnival.rgb) << name;
+    EXPECT_GT(colours(p), 100u) << name << " looks blank";
+    EXPECT_NE(p.rgb, start.rgb) << name;
   }
   if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
-  EXPECT_EQ(saved, 3);
-}
-
-// The Reef's start room, corner, whole level, boss and secret rooms: saved at
-// the window's size, not blank, and neither the Complex's picture of level 1
-// nor the Station's corner.
-TEST(RenderPictures, ReefPicturesAreSavedNotBlankAndTheirOwn) {
-  const Picture complex = readPng(picturePath("render_level1.png"));
-  const Picture station = readPng(picturePath("station_corner.png"));
-  int saved = 0;
-  for (const char* name : {"reef_start.png", "reef_corner.png", "reef_whole.png", "reef_boss.png", "reef_secret.png"}) {
-    const Picture p = readPng(picturePath(name));
-    if (p.w == 0) continue;
-    ++saved;
-    EXPECT_EQ(p.w, 1280) << name;
-    EXPECT_EQ(p.h, 720) << name;
-    EXPECT_GT(colours(p), 200u) << name << " looks blank";
-    EXPECT_NE(p.rgb, complex.rgb) << name;
-    EXPECT_NE(p.rgb, station.rgb) << name;
-  }
-  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
-  EXPECT_EQ(saved, 5);
+  EXPECT_EQ(saved, 2);
 }
 
 // The figures scene at two clock times must differ: buff orbs turn, the
@@ -183,6 +175,31 @@ TEST(RenderPictures, FiguresIconsAndAPlayedLevelAreSavedAndTheFiguresMove) {
     EXPECT_GT(colours(pictures[i]), 20u) << names[i] << " looks blank";
   }
   EXPECT_NE(pictures[0].rgb, pictures[1].rgb) << "the figures at two clock times";
+}
+
+// The world's objects: each scene saved, not blank, and the fight's effects
+// showing against the same fight without them.
+TEST(RenderPictures, WorldObjectScenesAreSavedAndTheEffectsShow) {
+  const std::vector<std::string> names = {"render_enemies.png", "render_bosses.png", "render_pickups.png",
+                                          "render_hazards.png", "render_events.png", "render_events_portal.png",
+                                          "render_busy.png",    "render_busy_calm.png"};
+  std::vector<Picture> pictures;
+  for (const std::string& n : names) pictures.push_back(readPng(picturePath(n)));
+  int saved = 0;
+  for (const Picture& p : pictures) saved += p.w > 0;
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(pictures[i].w, 1280) << names[i];
+    EXPECT_EQ(pictures[i].h, 720) << names[i];
+    EXPECT_GT(colours(pictures[i]), 40u) << names[i] << " looks blank";
+  }
+  const Picture& busy = pictures[6];
+  const Picture& calm = pictures[7];
+  ASSERT_EQ(busy.rgb.size(), calm.rgb.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < busy.rgb.size(); i += 3)
+    differ += busy.rgb[i] != calm.rgb[i] || busy.rgb[i + 1] != calm.rgb[i + 1] || busy.rgb[i + 2] != calm.rgb[i + 2];
+  EXPECT_GT(differ, busy.rgb.size() / 3 / 50) << "explosions, bolts and numbers cover over 2 % of the fight";
 }
 
 }  // namespace

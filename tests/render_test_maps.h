@@ -1,6 +1,8 @@
 // Maps for the renderer's tests: a floor with a lit room and a dark room.
 #pragma once
 
+#include <algorithm>
+
 #include "core/map.h"
 
 namespace zor::test {
@@ -25,6 +27,20 @@ inline Map litAndDarkRooms() {
     for (int row = r.y; row < r.y + r.h; ++row)
       for (int col = r.x; col < r.x + r.w; ++col) m.roomIndex[m.index(col, row)] = static_cast<i8>(i);
   }
+  return m;
+}
+
+// An open floor of w x h cells, level 1, all of it room 0 (a lit Start room).
+inline Map openFloor(int w, int h) {
+  Map m;
+  m.resize(w, h);
+  m.seed = 9;
+  m.level = 1;
+  std::fill(m.tiles.begin(), m.tiles.end(), Tile::Floor);
+  Room all;
+  all.w = w, all.h = h;
+  m.rooms = {all};
+  std::fill(m.roomIndex.begin(), m.roomIndex.end(), i8{0});
   return m;
 }
 

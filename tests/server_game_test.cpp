@@ -294,9 +294,12 @@ TEST(GameServerAdmission, ClientsWaitingForTheirAccountCountTowardsTheLimit) {
 }
 
 // The older connection of an account goes when it joins again: saved, logged,
-// out of the world and told why; the newer one gets in on a full server.
+// out of the world and told why; the newer one gets in on a full server, with
+// the props of the pending save. Another account's load is held in the store
+// meanwhile, so the replacement's save and the newer load queue up together
+// and the keeper's order (loads first) decides, not the thread timing.
 TEST(GameServerAdmission, ASecondJoinOfAnAccountReplacesTheFirst) {
-  AccountServer a(1);
+  AccountServer a(2);
   a.store->answerAlways({AccountStore::Ok, "", AccountProps{kStarterBag, 10, 2, 3}});
   auto first = session(a.live, "x", PlayerClass::Dps, a.ticket("7", "Ann", "j1"));
   a.pump.sessions = {first.get()};
@@ -304,23 +307,30 @@ TEST(GameServerAdmission, ASecondJoinOfAnAccountReplacesTheFirst) {
   const u16 oldId = first->selfId();
   a.live.server.world.player(oldId)->coins = 25;
 
+  a.store->closeGate();
+  auto other = session(a.live, "x", PlayerClass::Dps, a.ticket("8", "Bo", "j3"));
+  a.pump.sessions = {first.get(), other.get()};
+  ASSERT_TRUE(a.pump.until([&] { return a.store->calls().size() == 2; }));
   auto second = session(a.live, "x", PlayerClass::Dps, a.ticket("7", "Ann", "j2"));
-  a.pump.sessions = {first.get(), second.get()};
-  ASSERT_TRUE(a.pump.until([&] { return playing(*second) && failed(*first); }));
+  a.pump.sessions = {first.get(), other.get(), second.get()};
+  ASSERT_TRUE(a.pump.until([&] { return failed(*first); }));
   EXPECT_EQ(first->error(), "Your account joined the game from somewhere else.");
   EXPECT_EQ(a.live.server.world.player(oldId), nullptr);
-  // The newer connection's load is answered from the pending save.
-  ASSERT_TRUE(a.store->waitForFinished(2));
+  a.store->openGate();
+  ASSERT_TRUE(a.pump.until([&] { return playing(*second) && playing(*other); }));
+
+  ASSERT_TRUE(a.store->waitForFinished(3));
   const std::vector<test::StoreCall> calls = a.store->calls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_FALSE(calls[0].save);
-  EXPECT_TRUE(calls[1].save);
-  EXPECT_EQ(calls[1].id, "7");
-  EXPECT_EQ(calls[1].props.coins, 25u);
-  EXPECT_EQ(calls[1].props.cells, 3u);
+  ASSERT_EQ(calls.size(), 3u) << "the newer load is answered from the pending save";
+  EXPECT_FALSE(calls[1].save);
+  EXPECT_EQ(calls[1].id, "8");
+  EXPECT_TRUE(calls[2].save);
+  EXPECT_EQ(calls[2].id, "7");
+  EXPECT_EQ(calls[2].props.coins, 25u);
+  EXPECT_EQ(calls[2].props.cells, 3u);
   EXPECT_EQ(a.live.server.world.player(second->selfId())->coins, 25u);
   EXPECT_TRUE(a.live.logged("Ann joined again from elsewhere: the older connection goes"));
-  EXPECT_EQ(a.live.server.playerCount(), 1u);
+  EXPECT_EQ(a.live.server.playerCount(), 2u);
 }
 
 TEST(GameServerAdmission, AccountsThatCannotBeLoadedAreRefused) {

@@ -3,7 +3,7 @@
 // fairground's rides stand in the void.
 #include "tests/render_scenes.h"
 
-ZOR_SCENE(carnival, 0xe10e3b3fe3218154ull) {
+ZOR_SCENE(carnival, 0x8478af7c5fe48a9aull) {
   using namespace zor;
   frame.session = test::FakeSession(1, 9);
   test::FakeSession& s = frame.session;

@@ -20,7 +20,7 @@ int darkRoom(Map& map) {
 }  // namespace
 }  // namespace zor::test
 
-ZOR_SCENE(dark, 0xcf170fff78afc3abull) {
+ZOR_SCENE(dark, 0x44afbf9b314f7c9eull) {
   using namespace zor;
   frame.session = test::FakeSession(20240611, 1);
   test::FakeSession& s = frame.session;

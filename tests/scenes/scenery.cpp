@@ -60,7 +60,7 @@ ZOR_SCENE(props_city, 0xc9bec1941b84913dull) { zor::test::showroomScene(frame, 3
 // A City view from the start room: a chase of three on the first street
 // below its centre, left of the room, and the closest block in view that
 // the level does not hide on fire, its engines spraying.
-ZOR_SCENE(city, 0x4a0d781ec73fa11eull) {
+ZOR_SCENE(city, 0x0202464b168afb8cull) {
   using namespace zor;
   frame.session = test::FakeSession(20240611, 3);
   test::FakeSession& s = frame.session;
@@ -97,15 +97,15 @@ ZOR_SCENE(city, 0x4a0d781ec73fa11eull) {
   a.chaseTimer = a.fireTimer = 60;
 }
 
-ZOR_SCENE(level1_seed7, 0x66a0f4cbea3ac8a7ull) { zor::test::levelScene(frame, 7, 1); }
-ZOR_SCENE(level1_seed2024, 0x6d6624d7ca75b38aull) { zor::test::levelScene(frame, 2024, 1); }
-ZOR_SCENE(level2_seed7, 0x39d69ef0192b8776ull) {
+ZOR_SCENE(level1_seed7, 0x5e89303b440bb3dfull) { zor::test::levelScene(frame, 7, 1); }
+ZOR_SCENE(level1_seed2024, 0x726022f039cfd91bull) { zor::test::levelScene(frame, 2024, 1); }
+ZOR_SCENE(level2_seed7, 0x49a7cac427aabe1full) {
   zor::test::levelScene(frame, 7, 2);
   zor::test::war(frame, renderer);
 }
-ZOR_SCENE(level2_seed2024, 0x108604524800efc0ull) {
+ZOR_SCENE(level2_seed2024, 0x17da5272670b44aaull) {
   zor::test::levelScene(frame, 2024, 2);
   zor::test::war(frame, renderer);
 }
-ZOR_SCENE(level3_seed7, 0xeebd7084d720341eull) { zor::test::levelScene(frame, 7, 3); }
-ZOR_SCENE(level3_seed2024, 0xe73711ed3a628eb8ull) { zor::test::levelScene(frame, 2024, 3); }
+ZOR_SCENE(level3_seed7, 0x677322a25b6bfb63ull) { zor::test::levelScene(frame, 7, 3); }
+ZOR_SCENE(level3_seed2024, 0x67b5be9481e44ca7ull) { zor::test::levelScene(frame, 2024, 3); }

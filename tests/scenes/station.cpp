@@ -3,7 +3,7 @@
 // sky, the planet, the traffic and the hull equipment show.
 #include "tests/render_scenes.h"
 
-ZOR_SCENE(station, 0x7bf247e44d1bde7eull) {
+ZOR_SCENE(station, 0x65086db8becf36c3ull) {
   using namespace zor;
   frame.session = test::FakeSession(1, 6);
   test::FakeSession& s = frame.session;
@@ -15,7 +15,7 @@ ZOR_SCENE(station, 0x7bf247e44d1bde7eull) {
   frame.time = 6;
 }
 
-ZOR_SCENE(station_corner, 0x4e4ba870d2bfaaccull) {
+ZOR_SCENE(station_corner, 0x1b004d4ce7450c5cull) {
   using namespace zor;
   frame.session = test::FakeSession(1, 6);
   frame.focus = {0, 0};
