@@ -3,7 +3,7 @@
 // sharks, the manta, the turtle, the shoals and the jellies swim.
 #include "tests/render_scenes.h"
 
-ZOR_SCENE(reef, 0x0a6915434d11562dull) {
+ZOR_SCENE(reef, 0x24e4182508b0e470ull) {
   using namespace zor;
   frame.session = test::FakeSession(1, 8);
   test::FakeSession& s = frame.session;
@@ -15,7 +15,7 @@ ZOR_SCENE(reef, 0x0a6915434d11562dull) {
   frame.time = 6;
 }
 
-ZOR_SCENE(reef_corner, 0x38a69a544e5abc69ull) {
+ZOR_SCENE(reef_corner, 0x3e9b2ac8269b417bull) {
   using namespace zor;
   frame.session = test::FakeSession(1, 8);
   frame.focus = {0, 0};
