@@ -907,27 +907,8 @@ struct LevelView {
 
 class ReefLevel : public ::testing::TestWithParam<LevelView> {};
 
-// The focus, on a 200-unit grid, whose tile range holds the most walls.
-Vec2 wallsView(const Map& m) {
-  RecordingGfx gfx(1280, 720);
-  ArtFrames f(reefArt(), m);
-  Vec2 best;
-  int most = -1;
-  for (float y = 0; y <= m.height * kTile; y += 200) {
-    for (float x = 0; x <= m.width * kTile; x += 200) {
-      f.look({x, y});
-      const Renderer::Bounds b = f.renderer.visible();
-      int walls = 0;
-      for (int row = b.y0; row <= b.y1; ++row)
-        for (int col = b.x0; col <= b.x1; ++col) walls += m.tileAt(col, row) == Tile::Wall;
-      if (walls > most) most = walls, best = {x, y};
-    }
-  }
-  return best;
-}
-
 Vec2 viewOf(const LevelView& v, const Map& m) {
-  if (v.view == 1) return wallsView(m);
+  if (v.view == 1) return test::mostWallsView(m, 200);
   if (v.view == 2) return {-300, -260};
   const Room& r = m.rooms[0];
   return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
@@ -938,8 +919,8 @@ Vec2 viewOf(const LevelView& v, const Map& m) {
 TEST_P(ReefLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
   const LevelView& v = GetParam();
   const Map m = generateMap(v.seed, 8, GenOptions{});
-  const Vec2 focus = viewOf(v, m);
   RecordingGfx gfx(1280, 720);
+  const Vec2 focus = viewOf(v, m);
   ArtFrames one(reefArt(), m), two(reefArt(), m);
   one.look(focus);
   two.look(focus);
