@@ -174,14 +174,99 @@ TEST_F(DebugScreen, ShowPresetsActOnTheirFrames) {
   step(debug);
   EXPECT_EQ(debug.screen, App::Screen::Debug) << "opened on frame 30";
 
-  for (const char* show : {"raid", "raid@45"}) {
-    const int frame = std::string(show) == "raid" ? 30 : 45;
+  for (const char* show : {"raid", "raid@90"}) {
+    const int frame = std::string(show) == "raid" ? 30 : 90;
     App app(playAt(4, show), settings);
     while (app.frameCount < frame) step(app);
     EXPECT_TRUE(local(app).world.envEvents.empty()) << show;
     step(app);
     EXPECT_FALSE(local(app).world.envEvents.empty()) << show << " starts on frame " << frame;
   }
+}
+
+TEST_F(DebugScreen, StartTimeShowWordsOpenTheirScreensAndFillTheirTexts) {
+  struct Row {
+    const char* show;
+    bool play;
+    App::Screen screen;
+  };
+  const Row rows[] = {
+      {"help", false, App::Screen::Help},
+      {"settings", false, App::Screen::Settings},
+      {"down", false, App::Screen::ServerDown},
+      {"connecting", false, App::Screen::Connecting},
+      {"update", false, App::Screen::Update},
+      {"update-page", false, App::Screen::Update},
+      {"update-failed", false, App::Screen::Update},
+      {"error", false, App::Screen::Error},
+      {"pause", false, App::Screen::Menu},
+      {"pause", true, App::Screen::Pause},
+      {"Help", false, App::Screen::Menu},
+  };
+  for (const Row& r : rows) {
+    Options o = playAt(1, r.show);
+    o.play = r.play;
+    o.api = "https://play.example.net/api";
+    App app(o, settings);
+    EXPECT_EQ(app.screen, r.screen) << r.show << (r.play ? " --play" : "");
+    const std::string show = r.show;
+    if (show == "down") {
+      EXPECT_EQ(app.downTitle, "DOWN FOR MAINTENANCE");
+      EXPECT_EQ(app.downText, "Back in 5 minutes: a new version is on its way.");
+      step(app);
+      EXPECT_FLOAT_EQ(app.downTimer, 42) << "the countdown stays frozen";
+    }
+    if (show == "connecting") {
+      EXPECT_EQ(app.connectTitle, "SIGNING IN");
+    }
+    if (show.starts_with("update")) {
+      EXPECT_EQ(app.release.version, "0.9.0");
+      EXPECT_EQ(app.updateDone, 7300000);
+      EXPECT_EQ(app.updateTotal, 18400000);
+      EXPECT_EQ(app.updateView, show == "update" ? 1 : show == "update-page" ? 0 : 3);
+    }
+    if (show == "update-page") {
+      EXPECT_EQ(app.updateText, "This build of the game doesn't update itself.");
+    }
+    if (show == "error") {
+      EXPECT_EQ(app.errorTitle, "COULD NOT CONNECT");
+      EXPECT_EQ(app.errorText,
+                "Could not reach the game server, nor play.example.net. Check your internet connection.");
+      EXPECT_TRUE(app.errorOnline);
+    }
+  }
+
+  for (const char* show : {"scores", "standings", "notice"}) {
+    App app(playAt(1, show), settings);
+    step(app);
+    EXPECT_EQ(app.hud.scoreboard, std::string(show) == "scores") << show;
+    EXPECT_EQ(app.hud.standings, std::string(show) == "standings") << show;
+    EXPECT_EQ(app.hud.showNotice, std::string(show) == "notice") << show;
+  }
+}
+
+TEST_F(DebugScreen, ArtCheckWarpsHoldTheGamePausedWhileEscapeStillOpensPause) {
+  Options o = playAt(1);
+  o.warp = "gallery";
+  App app(o, settings);
+  EXPECT_TRUE(app.holdPaused);
+  EXPECT_TRUE(app.renderer.forceNames);
+  const u32 tick = local(app).world.tick;
+  for (int i = 0; i < 5; ++i) step(app);
+  EXPECT_EQ(local(app).world.tick, tick);
+  tap(sys::Key::Escape);
+  step(app);
+  EXPECT_EQ(app.screen, App::Screen::Pause);
+  app.perform(App::Action::Resume);
+  step(app);
+  const u32 resumed = local(app).world.tick;
+  for (int i = 0; i < 5; ++i) step(app);
+  EXPECT_EQ(local(app).world.tick, resumed) << "held again after the pause menu";
+
+  o.warp = "guns";
+  App guns(o, settings);
+  EXPECT_TRUE(guns.holdPaused);
+  EXPECT_FALSE(guns.renderer.forceNames);
 }
 
 }  // namespace
