@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -18,9 +19,18 @@ namespace {
 
 // A pixel has changed when a channel moved by more than this.
 constexpr int kChannelStep = 40;
-// Two runs of the same scene differ by less than this share (up to 0.55 %
-// with a fight going on); a scene that changes differs by more.
-constexpr double kClearly = 0.008;
+// A word's change must be at least this share of the picture, and more than
+// twice the drift between two runs of its reference scene.
+constexpr double kFloor = 0.002;
+constexpr double kOverNoise = 2;
+
+// The scenes that run twice.
+const std::vector<std::string>& references() {
+  static const std::vector<std::string> names = {"menu",        "play",        "play_level3", "play_level4",
+                                                 "play_level6", "play_level7", "play_level9", "play_level10",
+                                                 "warp_shop",   "warp_crowd"};
+  return names;
+}
 
 const std::vector<std::string>& shotNames() {
   static const std::vector<std::string> names = [] {
@@ -35,6 +45,7 @@ const std::vector<std::string>& shotNames() {
     for (const char* p : {"character", "gear", "inventory", "shop"}) n.push_back(std::string("panel_") + p);
     for (const char* e : {"raid", "meteor", "portal", "wheel", "flare", "breach"}) n.push_back(std::string("event_") + e);
     for (int level : {3, 4, 6, 7, 9, 10}) n.push_back("play_level" + std::to_string(level));
+    for (const std::string& reference : references()) n.push_back(reference + "_again");
     return n;
   }();
   return names;
@@ -62,17 +73,20 @@ class Screens : public ::testing::Test {
     return static_cast<double>(n) / static_cast<double>(a.rgb.size() / 3);
   }
 
-  // Every pair of the group differs clearly, and each from the reference.
+  // What a change against the reference must exceed.
+  static double clearly(const std::string& reference) {
+    const double noise = changed(shot(reference), shot(reference + "_again"));
+    return std::max(kFloor, kOverNoise * noise);
+  }
+
+  // Every word of the group differs clearly from the reference and from
+  // each other.
   static void expectDistinct(const std::vector<std::string>& group, const std::string& reference) {
+    const double limit = clearly(reference);
     for (std::size_t i = 0; i < group.size(); ++i) {
-      if (!reference.empty()) {
-        const double d = changed(shot(group[i]), shot(reference));
-        EXPECT_GT(d, kClearly) << group[i] << " against " << reference;
-      }
-      for (std::size_t j = i + 1; j < group.size(); ++j) {
-        const double d = changed(shot(group[i]), shot(group[j]));
-        EXPECT_GT(d, kClearly) << group[i] << " against " << group[j];
-      }
+      EXPECT_GT(changed(shot(group[i]), shot(reference)), limit) << group[i] << " against " << reference;
+      for (std::size_t j = i + 1; j < group.size(); ++j)
+        EXPECT_GT(changed(shot(group[i]), shot(group[j])), limit) << group[i] << " against " << group[j];
     }
   }
 };
@@ -92,6 +106,16 @@ TEST_F(Screens, EveryRunSavedAFullSizePictureThatIsNotBlank) {
     EXPECT_EQ(p.w, 1280) << name;
     EXPECT_EQ(p.h, 720) << name;
     EXPECT_GT(colours(p).size(), 20u) << name << " looks blank";
+  }
+}
+
+// Two runs of one scene stay close, so a clear difference means a change.
+TEST_F(Screens, TwoRunsOfAReferenceSceneDriftLittle) {
+  if (shot("play").w == 0) GTEST_SKIP() << "the sweep saved nothing here (no display or GPU)";
+  for (const std::string& reference : references()) {
+    const double drift = changed(shot(reference), shot(reference + "_again"));
+    std::printf("%-14s drifts %.4f between runs\n", reference.c_str(), drift);
+    EXPECT_LT(drift, 0.02) << reference;
   }
 }
 
