@@ -151,8 +151,8 @@ void themeArtFrame(benchmark::State& state) {
   state.counters["focus_x"] = busiest.focus.x;
   state.counters["focus_y"] = busiest.focus.y;
 }
-// Levels: 9 the Carnival, 6 the Station, 7 the Lab, 5 the Jungle.
-BENCHMARK(themeArtFrame)->Arg(9)->Arg(6)->Arg(7)->Arg(5)->Unit(benchmark::kMicrosecond);
+// Levels: 9 the Carnival, 6 the Station, 7 the Lab, 5 the Jungle, 4 the Warship.
+BENCHMARK(themeArtFrame)->Arg(9)->Arg(6)->Arg(7)->Arg(5)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // 64 players in an 8 x 8 grid on one screen, names shown, each wearing five
 // pieces of its class and a bag; a third use their ability (rings, beams,

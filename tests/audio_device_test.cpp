@@ -48,9 +48,10 @@ TEST(AudioDevice, ASecondOfCallbacksWithVoicesLoopsAndFades) {
   a.setMuted(false);
   a.setMusic(MusicTrack::Level);
   a.setLevelMusic(0);
-  const auto start = std::chrono::steady_clock::now();
-  int frame = 0;
-  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+  // Sixty frames of 1/60 s, each followed by a real frame's wait: the fades
+  // follow the frames given, the callback pulls meanwhile, however loaded
+  // the machine is.
+  for (int frame = 0; frame < 60; ++frame) {
     a.update(1.0f / 60);
     if (frame % 3 == 0) a.play(static_cast<Sfx>(frame % kSfxCount), 1, std::sin(frame * 0.3f), 0.5f + frame % 4);
     a.playAt(Sfx::Rifle, {static_cast<float>(frame * 13 % 900), 40}, {0, 0}, 1);
@@ -58,7 +59,6 @@ TEST(AudioDevice, ASecondOfCallbacksWithVoicesLoopsAndFades) {
     if (frame == 40) a.setMuted(true);
     if (frame == 45) a.setMuted(false);
     if (frame == 50) a.setLevelMusic(4);
-    ++frame;
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
   std::size_t bossAt = 0;

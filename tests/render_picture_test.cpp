@@ -111,7 +111,7 @@ TEST(RenderPictures, SceneryOfTheFirstThreeThemesIsSavedDistinctAndNotBlank) {
 // Each theme art's three views (start room, the map's corner, the whole level
 // zoomed out): saved at the window's size, not blank, and unlike the Complex's
 // level 1 and every other theme's views.
-const char* const kArtThemes[] = {"carnival", "station", "lab", "jungle"};
+const char* const kArtThemes[] = {"carnival", "station", "lab", "jungle", "warship"};
 
 TEST(RenderPictures, ThemeArtPicturesAreSavedNotBlankAndTheirOwn) {
   const Picture complex = readPng(picturePath("render_level1.png"));

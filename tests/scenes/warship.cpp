@@ -2,7 +2,7 @@
 // players and a few enemies around it.
 #include "tests/render_scenes.h"
 
-ZOR_SCENE(warship, 0xee8ff7cf5763fa1aull) {
+ZOR_SCENE(warship, 0x63420fd24306afd5ull) {
   using namespace zor;
   frame.session = test::FakeSession(7, 4);
   test::FakeSession& s = frame.session;
