@@ -37,12 +37,7 @@ void wheel(const zor::EnvEvent& ev, float s, float t) {
 
   const int prize = ev.prize % zor::kWheelPrizes;
   const bool stopped = ev.stage != 0;
-  float a = -kPi / 2 - (prize + 0.5f) * kPi / 3;
-  if (!stopped) {
-    const float f = std::clamp(ev.timer / std::max(ev.duration, 0.01f), 0.0f, 1.0f);
-    a -= 10 * kPi * f * f * f;
-  }
-  const float A = a * 180 / kPi;
+  const float A = wheelAngle(ev) * 180 / kPi;
   for (int k = 0; k < zor::kWheelPrizes; ++k) {
     gfx::Color col = kSectors[k];
     if (stopped && k == prize) col = gfx::mix(col, gfx::kWhite, 0.35f + 0.35f * std::sin(14 * t));
@@ -70,6 +65,13 @@ void wheel(const zor::EnvEvent& ev, float s, float t) {
 }  // namespace
 
 namespace hud {
+
+float wheelAngle(const zor::EnvEvent& ev) {
+  const float a = -kPi / 2 - (ev.prize % zor::kWheelPrizes + 0.5f) * kPi / 3;
+  if (ev.stage != 0) return a;
+  const float f = std::clamp(ev.timer / std::max(ev.duration, 0.01f), 0.0f, 1.0f);
+  return a - 10 * kPi * f * f * f;
+}
 
 void drawBossBar(const zor::Snapshot& view, float s, float t) {
   const float W = static_cast<float>(sys::screenWidth());

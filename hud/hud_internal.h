@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/environment.h"
 #include "hud/hud.h"
 #include "net/session.h"
 #include "net/snapshot.h"
@@ -90,5 +91,8 @@ void drawBossBar(const zor::Snapshot& view, float s, float t);
 // when nothing is drawn).
 float drawServerNotice(const std::string& text, float secondsLeft, float y, float s, float t);
 void drawEnvHud(const zor::Session& session, float s, float t);
+// The wheel's turn in radians: the middle of the prize's sector straight up
+// at rest, five turns short of it when the spin starts.
+float wheelAngle(const zor::EnvEvent& ev);
 
 }  // namespace hud

@@ -1,15 +1,21 @@
-// A busy online game for the HUD: a HEALER with buffs, debuffs, upgrades and
-// several weapons, five others in view (one down, one drained), a boss,
-// the server's shutdown notice, the wheel of fortune, six toasts, an
-// announcement, a warning, three powerup cards and the scoreboard. Used by
-// the HUD's tests, its scene and its benchmark.
+// The HUD under test: a view to draw (a fresh one, or a busy online game: a
+// HEALER with buffs, debuffs, upgrades and several weapons, five others in
+// view, one down and one drained, a boss, the server's shutdown notice, the
+// wheel of fortune, six toasts, an announcement, a warning, three powerup
+// cards and the scoreboard), and for the tests a recording back end with its
+// text log and the colours of what was drawn. The busy view also serves the
+// HUD's scene and its benchmark.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/environment.h"
+#include "hud/hud.h"
 #include "hud/hud_state.h"
+#include "platform/gpu.h"
 #include "tests/fake_session.h"
 
 namespace zor::test {
@@ -75,7 +81,7 @@ inline void fillBusyHud(HudView& v) {
   drained.flags |= PlayerFlag::DrainLocked;
   drained.energy = 20;
   s.addPlayer(own + Vec2{-220, -30}, 0, PlayerClass::Tank).hp = 230;
-  const u32 scores[] = {1234567, 2500000, 999, 1000, 0, 4294967295u};
+  const u32 scores[] = {1234567, 2500000, 999, 1000, 0, 3105220};
   for (std::size_t i = 0; i < s.rosterMsg.entries.size(); ++i) {
     RosterEntry& r = s.rosterMsg.entries[i];
     r.score = scores[i];
@@ -117,5 +123,64 @@ inline void fillBusyHud(HudView& v) {
   if (v.visited.size() > 2) v.visited[2] = 1;
   v.camera.focus = own;
 }
+
+inline void drawView(const HudView& v, float clock = 1) {
+  drawHud(v.session, v.hud, v.visited, v.camera, clock);
+}
+
+// The box covered by this frame's screen vertices of one colour, and how
+// many there are; a region limits the search.
+struct Bounds {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  int vertices = 0;
+  float w() const { return x1 - x0; }
+  float h() const { return y1 - y0; }
+};
+
+inline gfx::Color colourOf(const gpu::Vertex& v) {
+  return v.r | v.g << 8 | v.b << 16 | static_cast<gfx::Color>(v.a) << 24;
+}
+
+inline Bounds boundsOf(gfx::Color c, gfx::RectF in = {-1e9f, -1e9f, 2e9f, 2e9f}) {
+  Bounds b;
+  const gpu::Pass& p = gpu::screenPass();
+  for (std::uint32_t i = 0; i < p.count; ++i) {
+    const gpu::Vertex& v = p.vertices[i];
+    if (colourOf(v) != c || v.x < in.x || v.y < in.y || v.x > in.x + in.w || v.y > in.y + in.h) continue;
+    b.x0 = std::min(b.x0, v.x);
+    b.y0 = std::min(b.y0, v.y);
+    b.x1 = std::max(b.x1, v.x);
+    b.y1 = std::max(b.y1, v.y);
+    ++b.vertices;
+  }
+  return b;
+}
+
+// The frame's texts drawn in their own colour (a shadow comes first, in
+// black).
+inline const gpu::TextRun* textOf(std::string_view s) {
+  const std::vector<gpu::TextRun>& log = gpu::textLog();
+  for (std::size_t i = log.size(); i-- > 0;)
+    if (log[i].text == s) return &log[i];
+  return nullptr;
+}
+
+// The last text of the frame that starts with a prefix.
+inline const gpu::TextRun* textStarting(std::string_view prefix) {
+  const std::vector<gpu::TextRun>& log = gpu::textLog();
+  for (std::size_t i = log.size(); i-- > 0;)
+    if (std::string_view(log[i].text).substr(0, prefix.size()) == prefix) return &log[i];
+  return nullptr;
+}
+
+// The last text equal to s on the line y.
+inline const gpu::TextRun* textOnLine(std::string_view s, float y) {
+  const std::vector<gpu::TextRun>& log = gpu::textLog();
+  for (std::size_t i = log.size(); i-- > 0;)
+    if (log[i].text == s && log[i].y == y) return &log[i];
+  return nullptr;
+}
+
+inline float alphaOf(gfx::Color c) { return static_cast<float>(c >> 24) / 255.0f; }
 
 }  // namespace zor::test
