@@ -55,7 +55,8 @@ void App::applySettings() {
 
 void App::startAttract() {
   zor::WorldConfig config;
-  config.seed = randomSeed();
+  // A development run with --seed shows the same menu backdrop each time.
+  config.seed = options.seedGiven ? options.seed : randomSeed();
   config.startLevel = 1;
   config.nextLevelDelay = 10;
   config.envEnabled = 1;

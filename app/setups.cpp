@@ -7,8 +7,10 @@
 #include <climits>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "app/app.h"
+#include "hud/hud.h"
 #include "online/api.h"
 #include "platform/sys.h"
 
@@ -427,7 +429,22 @@ void App::framePresets() {
     const gfx::Camera& cam = renderer.camera;
     sys::pinMouse((target - cam.focus) * cam.zoom + cam.anchor);
   }
-  if (show == "later") hud.offerDeferred = true;
+  if (game && show.size() == 4 && show.starts_with("tip")) {
+    sys::pinMouse(quickBarTile(show[3] - '0', showsEnergyBar(*game)));
+  }
+  if (game && show.size() == 6 && show.starts_with("frame")) {
+    const std::vector<PartyFrame> frames = partyFrames(*game, uiScale());
+    const int k = show[5] - '0';
+    // A character below '0' would name a frame before the first.
+    if (k >= 0 && k < static_cast<int>(frames.size())) {
+      const gfx::RectF r = frames[k].rect;
+      sys::pinMouse({r.x + r.w / 2, r.y + r.h / 2});
+    }
+  }
+  if (show == "later") {
+    hud.offerDeferred = true;
+    if (game) sys::pinMouse(quickBarTile(6, showsEnergyBar(*game)));
+  }
 
   const zor::EnvKind env = s_envShowKind(show);
   if (env != zor::EnvKind::None && frameCount == showEventFrame(show)) {

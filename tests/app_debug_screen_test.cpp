@@ -181,6 +181,9 @@ TEST_F(DebugScreen, ShowPresetsActOnTheirFrames) {
     EXPECT_TRUE(local(app).world.envEvents.empty()) << show;
     step(app);
     EXPECT_FALSE(local(app).world.envEvents.empty()) << show << " starts on frame " << frame;
+    for (int i = 0; i < 5; ++i) step(app);
+    EXPECT_FALSE(app.game->view().envEvents.empty()) << show;
+    EXPECT_FALSE(app.hud.warning.empty()) << show << ": the HUD warns of it";
   }
 }
 

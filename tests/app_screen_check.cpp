@@ -128,6 +128,14 @@ TEST_F(Screens, ScreensAndWordsThatChangeTheSceneDifferClearly) {
                  "play");
   expectDistinct({"warp_dark"}, "play_level3");
   expectDistinct({"panel_character", "panel_gear", "panel_inventory", "panel_shop"}, "warp_shop");
+  expectDistinct({"skills", "offer", "later", "scores", "standings", "notice"}, "play");
+  expectDistinct({"tip0", "tip1", "tip2", "tip3", "tip4", "tip5", "tip6"}, "play");
+  expectDistinct({"frame0", "frame1", "frame2", "frame3", "frame4", "frame5"}, "warp_crowd");
+  const std::pair<const char*, const char*> events[] = {{"event_raid", "play_level4"},   {"event_meteor", "play_level6"},
+                                                        {"event_portal", "play_level7"}, {"event_wheel", "play_level9"},
+                                                        {"event_flare", "play_level10"}, {"event_breach", "play_level10"}};
+  for (const auto& [event, plain] : events) expectDistinct({event}, plain);
+  expectDistinct({"event_flare", "event_breach"}, "play_level10");
 }
 
 }  // namespace
