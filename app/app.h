@@ -246,6 +246,13 @@ class App {
   void stepGame(float dt);
   void gameKeys();
   void storeName();
+
+  // The online flows' own steps.
+  bool storesSignIn() const;
+  void signInAnswered(Call kind, const online::Answer& answer);
+  void ticketAnswered(const online::Answer& answer);
+  void statusAnswered(const online::Answer& answer);
+  void latestAnswered(const online::Answer& answer);
 };
 
 // The frame step: the platform's frame time kept within 0.0005-0.1 s.
