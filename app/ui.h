@@ -4,8 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "audio/sfx.h"
+#include "platform/gfx.h"
 
 struct Audio;
+
+inline constexpr gfx::Color kAccent = 0xff6ad7ff;
+inline constexpr gfx::Color kText = 0xfff7ede6;
+inline constexpr gfx::Color kDim = 0xffad978a;
 
 struct Ui {
   float scale = 1;            // this frame's layout scale
@@ -21,6 +29,26 @@ struct Ui {
   bool editFocused = false;   // the focused text field starts editing when next drawn
   float clock = 0;            // drives the text cursor's blink
 
+  // Reads this frame's navigation; a step moves the focus, wrapping.
   void begin();
   void end();
+
+  bool hovered(gfx::RectF r) const;
+  // True when activated this frame. A disabled button never takes the
+  // focus, sounds or activates.
+  bool button(gfx::RectF r, const std::string& label, bool enabled = true);
+  // The new value.
+  bool toggle(gfx::RectF r, const std::string& label, bool value);
+  // The new value, 0..1.
+  float slider(gfx::RectF r, const std::string& label, float value);
+  // Edits text in place; true when editing ended with Enter this frame. A
+  // secret field shows one '*' per character and takes any UTF-8 letter.
+  bool textField(gfx::RectF r, const std::string& label, std::string& text, unsigned maxBytes, bool secret);
+  // Adds the printable characters of typed that fit within maxBytes; without
+  // unicode only ASCII is taken. Broken UTF-8 sequences are skipped.
+  static void appendTyped(std::string& text, const std::string& typed, unsigned maxBytes, bool unicode);
+
+ private:
+  void play(Sfx sfx) const;
+  void box(gfx::RectF r, bool focused, bool editing) const;
 };
