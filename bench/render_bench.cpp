@@ -133,14 +133,9 @@ BENCHMARK(sceneryFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 // walls, ground, props, their glows, overhead) on the view of a level that
 // draws the most, found on a 600-unit grid over the map and 600 around it,
 // after ten seconds of its fireworks and balloons.
-void themeArtFrame(benchmark::State& state) {
-  test::RecordingGfx gfx(1280, 720);
-  const int level = static_cast<int>(state.range(0));
-  const Map map = generateMap(1, level, GenOptions{});
-  const test::BusyView busiest = test::busiestView([&] { return art::makeArt(themeForLevel(level)->id); }, map,
-                                                   600, 600, 1, kDt);
-  test::ArtFrames frames(art::makeArt(themeForLevel(level)->id), map);
-  frames.look(busiest.focus);
+void runThemeArt(benchmark::State& state, const Map& map, Vec2 focus) {
+  test::ArtFrames frames(art::makeArt(themeForLevel(map.level)->id), map);
+  frames.look(focus);
   frames.run(600, kDt);
   std::uint32_t vertices = 0;
   for (auto _ : state) {
@@ -148,11 +143,28 @@ void themeArtFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(vertices);
   }
   state.counters["triangles"] = vertices / 3.0;
-  state.counters["focus_x"] = busiest.focus.x;
-  state.counters["focus_y"] = busiest.focus.y;
+  state.counters["focus_x"] = focus.x;
+  state.counters["focus_y"] = focus.y;
 }
-// Levels: 9 the Carnival, 6 the Station, 7 the Lab, 5 the Jungle, 4 the Warship.
-BENCHMARK(themeArtFrame)->Arg(9)->Arg(6)->Arg(7)->Arg(5)->Arg(4)->Unit(benchmark::kMicrosecond);
+void themeArtFrame(benchmark::State& state) {
+  test::RecordingGfx gfx(1280, 720);
+  const int level = static_cast<int>(state.range(0));
+  const Map map = generateMap(1, level, GenOptions{});
+  const test::BusyView busiest = test::busiestView([&] { return art::makeArt(themeForLevel(level)->id); }, map,
+                                                   600, 600, 1, kDt);
+  runThemeArt(state, map, busiest.focus);
+}
+// Levels: 9 the Carnival, 6 the Station, 7 the Lab, 5 the Jungle, 4 the Warship, 8 the Reef,
+// 10 the Asteroid.
+BENCHMARK(themeArtFrame)->Arg(9)->Arg(6)->Arg(7)->Arg(5)->Arg(4)->Arg(8)->Arg(10)->Unit(benchmark::kMicrosecond);
+// The same calls on the view (200-unit grid) whose tile range holds the most
+// wall cells: the Reef's walls cost it the most.
+void themeArtWallsFrame(benchmark::State& state) {
+  test::RecordingGfx gfx(1280, 720);
+  const Map map = generateMap(1, static_cast<int>(state.range(0)), GenOptions{});
+  runThemeArt(state, map, test::mostWallsView(map, 200));
+}
+BENCHMARK(themeArtWallsFrame)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // 64 players in an 8 x 8 grid on one screen, names shown, each wearing five
 // pieces of its class and a bag; a third use their ability (rings, beams,

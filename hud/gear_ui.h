@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "core/skills.h"
 #include "net/session.h"
+#include "render/icons.h"
 
 class Renderer;
 struct Audio;
@@ -19,10 +21,13 @@ struct GearUi {
   std::string message;        // for the application to show as a toast
 
   // Draws the open panels and sends their actions; nothing when none is open.
-  void draw(zor::Session& session, Renderer& renderer, Audio& audio, float scale);
+  // s is the layout scale (uiScale).
+  void draw(zor::Session& session, Renderer& renderer, Audio& audio, float s);
 };
 
 // The closet the E key would open, -1 for none.
 int closetInReach(const zor::Session& session);
 // The own player stands at the supply terminal.
 bool atTerminal(const zor::Session& session);
+// The icon of a powerup skill; ids past the table give the last one.
+SkillIcon skillIcon(zor::SkillId id);

@@ -52,6 +52,7 @@ Color shadowOf(Color c) {
 }  // namespace
 
 void text(const std::string& s, float x, float y, float size, Color c) {
+  gpu::noteText(s, x, y, size, c);
   std::size_t glyphs = glyphCount(s);
   gpu::Vertex* v = glyphs ? gpu::add(6 * glyphs) : nullptr;
   const float k = size / font::kGlyphH;

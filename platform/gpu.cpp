@@ -35,6 +35,8 @@ struct State {
   SDL_GPUDevice* device = nullptr;
   bool recording = false;
   bool refuseTargets = false;
+  bool logTexts = false;
+  std::vector<TextRun> texts;
   SDL_GPUTextureFormat swapFormat = SDL_GPU_TEXTUREFORMAT_INVALID;
   int samples = 1;
   SDL_GPUGraphicsPipeline* screenPipes[3] = {};
@@ -113,6 +115,7 @@ void resetFrame() {
   st.screen.clear[0] = st.screen.clear[1] = st.screen.clear[2] = 0;
   st.screen.clear[3] = 1;
   for (Target& t : st.targets) empty(t.pass);
+  st.texts.clear();
   st.current = -1;
   st.blend = Blend::Alpha;
   st.texture = kAtlas;
@@ -502,6 +505,14 @@ void recordedSize(int& w, int& h) {
 }
 
 void refuseTargets(bool on) { st.refuseTargets = on && st.recording; }
+
+void logTexts(bool on) { st.logTexts = on && st.recording; }
+
+void noteText(const std::string& text, float x, float y, float size, std::uint32_t color) {
+  if (st.logTexts) st.texts.push_back({text, x, y, size, color});
+}
+
+const std::vector<TextRun>& textLog() { return st.texts; }
 
 void shutdown() {
   if (st.device) SDL_WaitForGPUIdle(st.device);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SDL_Window;  // opaque here; only the platform layer looks inside
@@ -56,6 +57,16 @@ void recordedSize(int& w, int& h);
 // While on, a recording back end refuses new targets, as a device out of
 // memory would; off again at record() and shutdown().
 void refuseTargets(bool on);
+// While on, a recording back end also keeps every text drawn this frame, so
+// tests can read what a screen says; off again at record() and shutdown().
+struct TextRun {
+  std::string text;
+  float x, y, size;  // as given to gfx::text, in the caller's units
+  std::uint32_t color;
+};
+void logTexts(bool on);
+void noteText(const std::string& text, float x, float y, float size, std::uint32_t color);
+const std::vector<TextRun>& textLog();  // this frame's, in drawing order
 void shutdown();
 const char* driverName();
 

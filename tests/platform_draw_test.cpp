@@ -402,6 +402,31 @@ TEST_F(Draw, ShadowsAreOffsetAndDarker) {
   expectNear(pos(12), {std::round(100 - 15.6f), 0});
 }
 
+// The log is off unless asked for, keeps every call of the frame (spaces and
+// all, centred and shadowed texts through their own calls), and empties at
+// the next frame.
+TEST_F(Draw, TextLogKeepsTheFramesTextsOnlyWhenAskedFor) {
+  gfx::text("off", 1, 2, 10, gfx::kWhite);
+  EXPECT_TRUE(gpu::textLog().empty());
+  gpu::logTexts(true);
+  gfx::text("a b", 1.5f, 2, 12, 0xff00ff00);
+  gfx::textShadow("S", 5, 6, 12, 0x80ffffff);
+  const std::vector<gpu::TextRun>& log = gpu::textLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].text, "a b");
+  EXPECT_FLOAT_EQ(log[0].x, 1.5f);
+  EXPECT_FLOAT_EQ(log[0].size, 12);
+  EXPECT_EQ(log[0].color, 0xff00ff00u);
+  EXPECT_EQ(log[1].color >> 24, 0x60u);  // the shadow first
+  EXPECT_EQ(log[2].color, 0x80ffffffu);
+  gfx::beginFrame();
+  EXPECT_TRUE(gpu::textLog().empty());
+  gpu::record(1280, 720, 1.0f);
+  gfx::beginFrame();
+  gfx::text("again", 0, 0, 10, gfx::kWhite);
+  EXPECT_TRUE(gpu::textLog().empty());
+}
+
 TEST_F(Draw, TargetsAndBlendModesSplitTheRuns) {
   gfx::Target t = gfx::createTarget(64, 32);
   ASSERT_EQ(t.id, 0);

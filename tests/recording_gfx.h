@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/gfx.h"
 #include "platform/gpu.h"
@@ -31,6 +33,17 @@ class RecordingGfx {
   // While on, createTarget fails as on a device out of memory.
   void refuseTargets(bool on) { gpu::refuseTargets(on); }
   void beginFrame() { gfx::beginFrame(); }
+  // Keeps the frame's texts for texts() and findText; off again at resize.
+  void logTexts(bool on) { gpu::logTexts(on); }
+
+  static const std::vector<gpu::TextRun>& texts() { return gpu::textLog(); }
+  // The last text of the frame equal to s (the one drawn on top), or null.
+  static const gpu::TextRun* findText(std::string_view s) {
+    const std::vector<gpu::TextRun>& log = texts();
+    for (std::size_t i = log.size(); i-- > 0;)
+      if (log[i].text == s) return &log[i];
+    return nullptr;
+  }
 
   static const gpu::Pass& screen() { return gpu::screenPass(); }
   static const gpu::Pass* target(int id) { return gpu::targetPass(id); }

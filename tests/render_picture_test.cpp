@@ -1,8 +1,9 @@
 // Reads back the frames render_frame saved under Xvfb: each of the ten
 // levels and the dark scene at the window's size, none blank, the ten levels
 // all different; the scenery of themes 0-2; the figures, icons and a played
-// level, the figures moving with the clock; each theme art's views. Skipped
-// when no frame was saved (no display or GPU).
+// level, the figures moving with the clock; each theme art's views and the
+// Reef's boss and secret rooms. Skipped when no frame was saved (no display or
+// GPU).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,7 +112,7 @@ TEST(RenderPictures, SceneryOfTheFirstThreeThemesIsSavedDistinctAndNotBlank) {
 // Each theme art's three views (start room, the map's corner, the whole level
 // zoomed out): saved at the window's size, not blank, and unlike the Complex's
 // level 1 and every other theme's views.
-const char* const kArtThemes[] = {"carnival", "station", "lab", "jungle", "warship"};
+const char* const kArtThemes[] = {"carnival", "station", "lab", "jungle", "warship", "reef", "asteroid"};
 
 TEST(RenderPictures, ThemeArtPicturesAreSavedNotBlankAndTheirOwn) {
   const Picture complex = readPng(picturePath("render_level1.png"));
@@ -138,6 +139,24 @@ TEST(RenderPictures, ThemeArtPicturesAreSavedNotBlankAndTheirOwn) {
   }
   if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
   EXPECT_EQ(saved, static_cast<int>(all.size()));
+}
+
+// The Reef's boss and secret rooms beside its three views: saved, not blank,
+// and each unlike the start room.
+TEST(RenderPictures, ReefRoomPicturesAreSavedNotBlankAndTheirOwn) {
+  const Picture start = readPng(picturePath("reef_start.png"));
+  int saved = 0;
+  for (const char* name : {"reef_boss.png", "reef_secret.png"}) {
+    const Picture p = readPng(picturePath(name));
+    if (p.w == 0) continue;
+    ++saved;
+    EXPECT_EQ(p.w, 1280) << name;
+    EXPECT_EQ(p.h, 720) << name;
+    EXPECT_GT(colours(p), 100u) << name << " looks blank";
+    EXPECT_NE(p.rgb, start.rgb) << name;
+  }
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+  EXPECT_EQ(saved, 2);
 }
 
 // The figures scene at two clock times must differ: buff orbs turn, the

@@ -4,7 +4,8 @@
 // the queued glows and overhead. The frames go into the recording back end,
 // so a RecordingGfx must be alive; the screen pass holds the last frame.
 // Also: a scan for non-finite vertices, a check that a drawing operation
-// called twice draws alike, and a finder of the busiest view of a level.
+// called twice draws alike, and finders of the busiest view of a level and of
+// the view with the most wall cells.
 #pragma once
 
 #include <algorithm>
@@ -140,6 +141,25 @@ BusyView busiestView(Make&& make, const Map& map, float step, float margin, int 
       run.look({x, y});
       const std::uint32_t triangles = run.run(frames, dt).count / 3;
       if (triangles > best.triangles) best = {{x, y}, triangles};
+    }
+  }
+  return best;
+}
+
+// Among views centred on a grid of step units over the map, the first one
+// whose tile range holds the most wall cells.
+inline Vec2 mostWallsView(const Map& map, float step) {
+  Renderer renderer;
+  Vec2 best;
+  int most = -1;
+  for (float y = 0; y <= map.height * kTile; y += step) {
+    for (float x = 0; x <= map.width * kTile; x += step) {
+      renderer.updateCamera(0, {x, y}, {0, 0}, true);
+      const Renderer::Bounds b = renderer.visible();
+      int walls = 0;
+      for (int row = b.y0; row <= b.y1; ++row)
+        for (int col = b.x0; col <= b.x1; ++col) walls += map.tileAt(col, row) == Tile::Wall;
+      if (walls > most) most = walls, best = {x, y};
     }
   }
   return best;
