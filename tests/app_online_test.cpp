@@ -479,6 +479,32 @@ TEST_F(OnlineApp, ATicketWithANewDisplayNameIsKeptAndJoinedUnder) {
   EXPECT_FALSE(server.hello()->ticket.empty());
 }
 
+TEST_F(OnlineApp, CancellingAJoinDropsTheCallAndTheSession) {
+  FakeSite site(ownRelease());
+  Options o = optionsFor(site);
+  o.token = "tok-ann";
+  App app(o, settings);
+  app.perform(App::Action::Online);
+  app.perform(App::Action::Play);
+  ASSERT_TRUE(app.http);
+  app.perform(App::Action::Disconnect);
+  EXPECT_FALSE(app.http);
+  EXPECT_EQ(app.call, App::Call::None);
+  EXPECT_EQ(app.screen, App::Screen::Online) << "a website join goes back to the online screen";
+
+  FakeGameServer server;
+  Options direct = optionsFor(site);
+  direct.connect = true;
+  direct.address = "127.0.0.1:" + std::to_string(server.port);
+  App joining(direct, settings);
+  EXPECT_EQ(joining.screen, App::Screen::Connecting);
+  EXPECT_EQ(joining.connectTitle, "CONNECTING");
+  ASSERT_TRUE(joining.game);
+  joining.perform(App::Action::Disconnect);
+  EXPECT_FALSE(joining.game);
+  EXPECT_EQ(joining.screen, App::Screen::Menu) << "a direct join goes back to the menu";
+}
+
 // A join that failed on the server, worded with a second look at the website.
 TEST_F(OnlineApp, AFailedJoinIsWordedFromTheServersStateOnTheWebsite) {
   struct Row {
