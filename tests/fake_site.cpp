@@ -120,10 +120,17 @@ void FakeSite::buildArchive() {
   archiveSha_ = sha256(archive_);
 }
 
+void FakeSite::log(Log log) {
+  std::lock_guard lock(mutex_);
+  log_ = std::move(log);
+}
+
 HttpReply FakeSite::answer(const HttpSeen& seen) {
   HttpReply reply;
+  Log log;
   {
     std::lock_guard lock(mutex_);
+    log = log_;
     const std::string path = seen.target.substr(0, seen.target.find('?'));
     const auto fixed = scenario_.replies.find(seen.method + " " + path);
     if (fixed != scenario_.replies.end()) {
@@ -146,7 +153,7 @@ HttpReply FakeSite::answer(const HttpSeen& seen) {
       reply = refusal(404, "not_found", "There is nothing here.");
     }
   }
-  if (onRequest) onRequest(seen, reply);
+  if (log) log(seen, reply);
   return reply;
 }
 

@@ -80,8 +80,9 @@ class FakeSite {
   std::string archive() const;
   std::string downloadUrl() const;
 
-  // Called with every request after it was answered (the by-hand log).
-  std::function<void(const HttpSeen&, const HttpReply&)> onRequest;
+  // Called with every request once it is answered (the by-hand log).
+  using Log = std::function<void(const HttpSeen&, const HttpReply&)>;
+  void log(Log log);
 
  private:
   HttpReply answer(const HttpSeen& seen);
@@ -104,6 +105,7 @@ class FakeSite {
   std::vector<std::string> signedOutTokens_;
   std::map<std::string, std::string> pending_;  // pending text → account token
   int issued_ = 0;
+  Log log_;
   HttpServer server_;  // last: its threads use everything above
 };
 

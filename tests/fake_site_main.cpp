@@ -50,11 +50,11 @@ int main(int argc, char** argv) {
     std::fputs("fake_site: could not listen on 127.0.0.1\n", stderr);
     return 1;
   }
-  site.onRequest = [](const zor::test::HttpSeen& seen, const zor::test::HttpReply& reply) {
+  site.log([](const zor::test::HttpSeen& seen, const zor::test::HttpReply& reply) {
     std::printf("%s %s %s-> %d\n", seen.method.c_str(), seen.target.c_str(),
                 seen.body.empty() ? "" : (seen.body + " ").c_str(), reply.status);
     std::fflush(stdout);
-  };
+  });
   const std::string keyPath = "/tmp/fake-site-" + std::to_string(::getpid()) + "-ticket-key.pem";
   std::ofstream(keyPath) << site.ticketKeyPem();
   std::printf("%s\nticket key: %s\nserver: %s\n", site.url().c_str(), keyPath.c_str(), scenario.server.c_str());
