@@ -246,6 +246,9 @@ class App {
   void stepGame(float dt);
   void gameKeys();
   void storeName();
+  zor::u16 supportTarget(const zor::Session& session, float aim);
+  void chooseSkill(zor::Session& session, bool click);
+  void useSlots(zor::Session& session, bool pad);
 
   // The online flows' own steps.
   bool storesSignIn() const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/vec2.h"
+#include "net/snapshot.h"
 #include "platform/gfx.h"
 
 struct Toast {
@@ -53,6 +54,11 @@ struct HudState {
   void announce(std::string title, std::string subtitle, gfx::Color color, zor::f32 seconds);
   // Ages the toasts, the announcement and the flashes by one stepped frame.
   void update(zor::f32 dt);
+
+  // Hit tests of the waiting-powerup button (only while the choice is put
+  // off) and of the powerup cards (only while they are up; -1 for none).
+  bool pendingOrbAt(zor::Vec2 point, const zor::SnapSelf& self, bool energyBar) const;
+  int offerCardAt(zor::Vec2 point, const zor::SnapSelf& self) const;
 };
 
 // The layout scale of the HUD and the menus: the window height over 720

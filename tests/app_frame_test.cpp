@@ -12,8 +12,8 @@
 
 #include "app/app.h"
 #include "net/names.h"
+#include "tests/app_fixture.h"
 #include "tests/config_home.h"
-#include "tests/display_fixture.h"
 #include "tests/fake_session.h"
 #include "tests/png_fixture.h"
 #include "tests/scripted_input.h"
@@ -21,48 +21,7 @@
 namespace zor::test {
 namespace {
 
-// A run that never ends by itself and never asks the website anything.
-Options quietOptions() {
-  Options o;
-  o.frames = 1 << 30;
-  return o;
-}
-
-Options playOptions() {
-  Options o = quietOptions();
-  o.play = true;
-  o.seedGiven = true;
-  o.seed = 5;
-  return o;
-}
-
-// One platform frame and one App frame, as the main loop runs them.
-void step(App& app) {
-  sys::nextFrame();
-  app.frame();
-}
-
-class AppFrame : public GpuTest {
- protected:
-  void SetUp() override {
-    GpuTest::SetUp();
-    if (IsSkipped()) return;
-    settings.persist = false;
-    releaseAll();
-  }
-
-  // The game becomes a FakeSession with its viewer in the first room.
-  static FakeSession& fakeGame(App& app) {
-    auto session = std::make_unique<FakeSession>(7, 1);
-    session->addPlayer(session->roomCentre(0));
-    FakeSession& fake = *session;
-    app.game = std::move(session);
-    return fake;
-  }
-
-  ConfigHome home;
-  Settings settings;
-};
+class AppFrame : public AppTest {};
 
 TEST(FrameStep, KeepsTheFrameTimeWithinItsLimits) {
   struct Row {
@@ -355,9 +314,7 @@ TEST_F(AppFrame, KeysAndMouseMoveAimAndCycleWeapons) {
   fake.snap.self.weaponMask = 0b100101;
   fake.snap.self.weapon = 5;
   step(app);  // the camera settles on the player
-  const gfx::Camera cam = app.renderer.camera;
   const Vec2 target = fake.snap.self.move.pos + Vec2{90, 120};
-  const Vec2 screenPoint = (target - cam.focus) * cam.zoom + cam.anchor;
 
   struct Row {
     const char* name;
@@ -374,6 +331,9 @@ TEST_F(AppFrame, KeysAndMouseMoveAimAndCycleWeapons) {
   };
   for (const Row& r : rows) {
     fake.updates.clear();
+    // The camera leads the aim, so the target's window point moves.
+    const gfx::Camera cam = app.renderer.camera;
+    const Vec2 screenPoint = (target - cam.focus) * cam.zoom + cam.anchor;
     key(sys::Key::W, true);
     key(sys::Key::D, true);
     motion(screenPoint.x, screenPoint.y);

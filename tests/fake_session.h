@@ -26,6 +26,11 @@ class FakeSession final : public Session {
   std::string errorText;
   bool local = true;
   std::vector<Event> events;  // handed over by the next takeEvents
+  // What an online session tells besides its view.
+  PlayerClass wanted = PlayerClass::Dps;
+  f32 ping = 0;
+  std::string noticeText;
+  f32 shutdownSeconds = -1;
 
   // What the application did with the session.
   struct Update {
@@ -99,6 +104,10 @@ class FakeSession final : public Session {
     paused = p;
     pauses.push_back(p);
   }
+  PlayerClass wantedClass() const override { return wanted; }
+  f32 pingMs() const override { return ping; }
+  const std::string& notice() const override { return noticeText; }
+  f32 shutdownIn() const override { return shutdownSeconds; }
 };
 
 }  // namespace zor::test

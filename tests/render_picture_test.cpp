@@ -202,5 +202,27 @@ TEST(RenderPictures, WorldObjectScenesAreSavedAndTheEffectsShow) {
   EXPECT_GT(differ, busy.rgb.size() / 3 / 50) << "explosions, bolts and numbers cover over 2 % of the fight";
 }
 
+// The HUD over a busy moment at two window sizes and with the choice put
+// off: saved at their sizes, not blank, all different.
+TEST(RenderPictures, HudScenesAreSavedAtTheirSizesAndDiffer) {
+  struct Shot {
+    const char* name;
+    int w, h;
+  };
+  const Shot shots[] = {{"render_hud_busy.png", 1280, 720}, {"render_hud_busy_small.png", 800, 480},
+                        {"render_hud_play.png", 1280, 720}};
+  std::vector<Picture> pictures;
+  for (const Shot& s : shots) pictures.push_back(readPng(picturePath(s.name)));
+  int saved = 0;
+  for (const Picture& p : pictures) saved += p.w > 0;
+  if (saved == 0) GTEST_SKIP() << "render_frame saved nothing here (no display or GPU)";
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(pictures[i].w, shots[i].w) << shots[i].name;
+    EXPECT_EQ(pictures[i].h, shots[i].h) << shots[i].name;
+    EXPECT_GT(colours(pictures[i]), 40u) << shots[i].name << " looks blank";
+  }
+  EXPECT_NE(pictures[0].rgb, pictures[2].rgb) << "the cards and the scoreboard show";
+}
+
 }  // namespace
 }  // namespace zor::test
