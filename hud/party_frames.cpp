@@ -21,26 +21,37 @@ int roleOrder(zor::u8 cls) {
 
 }  // namespace
 
+namespace {
+
+// The frames into out, TANKs first, then HEALERs, then DPS, each in view
+// order; out keeps its storage, so the frame's drawing and the input's hover
+// allocate nothing once steady.
+void fillFrames(const zor::Session& session, float s, std::vector<PartyFrame>& out) {
+  out.clear();
+  const zor::Snapshot& view = session.view();
+  if (view.players.size() <= 1) return;
+  for (int order = 0; order < 3; ++order) {
+    for (const zor::SnapPlayer& p : view.players) {
+      if (out.size() >= kMostFrames) return;
+      if (p.id == session.selfId() || roleOrder(p.playerClass) != order) continue;
+      const float k = static_cast<float>(out.size());
+      out.push_back({p.id, {22 * s, 124 * s + 46 * s * k, 214 * s, 40 * s}});
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<PartyFrame> partyFrames(const zor::Session& session, float s) {
   std::vector<PartyFrame> frames;
-  const zor::Snapshot& view = session.view();
-  if (view.players.size() <= 1) return frames;
-  std::vector<const zor::SnapPlayer*> others;
-  others.reserve(view.players.size());
-  for (const zor::SnapPlayer& p : view.players)
-    if (p.id != session.selfId()) others.push_back(&p);
-  std::stable_sort(others.begin(), others.end(), [](const zor::SnapPlayer* a, const zor::SnapPlayer* b) {
-    return roleOrder(a->playerClass) < roleOrder(b->playerClass);
-  });
-  const std::size_t n = std::min(others.size(), kMostFrames);
-  frames.reserve(n);
-  for (std::size_t k = 0; k < n; ++k)
-    frames.push_back({others[k]->id, {22 * s, 124 * s + 46 * s * k, 214 * s, 40 * s}});
+  fillFrames(session, s, frames);
   return frames;
 }
 
 zor::u16 partyFrameAt(const zor::Session& session, zor::Vec2 p) {
-  for (const PartyFrame& f : partyFrames(session, uiScale())) {
+  static std::vector<PartyFrame> frames;
+  fillFrames(session, uiScale(), frames);
+  for (const PartyFrame& f : frames) {
     const gfx::RectF& r = f.rect;
     if (p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h) return f.id;
   }
@@ -155,7 +166,9 @@ namespace hud {
 
 void drawPartyFrames(const zor::Session& session, const HudState& hud, float s, float t) {
   const zor::Snapshot& view = session.view();
-  for (const PartyFrame& frame : partyFrames(session, s)) {
+  static std::vector<PartyFrame> frames;
+  fillFrames(session, s, frames);
+  for (const PartyFrame& frame : frames) {
     for (const zor::SnapPlayer& p : view.players) {
       if (p.id == frame.id) drawFrame(session, hud, p, frame.rect, s, t);
     }

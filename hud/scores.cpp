@@ -1,8 +1,6 @@
 // The scoreboard while Tab is held and, for the last seconds before the next
 // level, the standings: one table of the roster by score, the standings
 // adding the points gained this level and who finishes on top.
-#include <algorithm>
-
 #include "hud/hud_internal.h"
 #include "platform/sys.h"
 
@@ -41,6 +39,17 @@ std::uint32_t gainedThisLevel(const HudState& hud, const zor::RosterEntry& r) {
   return r.score >= start ? r.score - start : r.score;
 }
 
+// Highest score first, equal scores in roster order. An insertion sort:
+// stable, and unlike std::stable_sort it needs no buffer.
+void sortByScore(std::vector<const zor::RosterEntry*>& rows) {
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const zor::RosterEntry* r = rows[i];
+    std::size_t j = i;
+    for (; j > 0 && rows[j - 1]->score < r->score; --j) rows[j] = rows[j - 1];
+    rows[j] = r;
+  }
+}
+
 void crown(float nameEnd, float ry, float s) { leaderCrown(nameEnd + 8 * s, ry + 3 * s, s); }
 
 }  // namespace
@@ -52,8 +61,7 @@ void drawScores(const zor::Session& session, const HudState& hud, float s, bool 
   static std::vector<const zor::RosterEntry*> rows;
   rows.clear();
   for (const zor::RosterEntry& r : session.roster().entries) rows.push_back(&r);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const zor::RosterEntry* a, const zor::RosterEntry* b) { return a->score > b->score; });
+  sortByScore(rows);
   const Columns col = columnsFor(standings, session.isLocal());
   const float n = static_cast<float>(rows.size());
   const float width = col.width * s;
