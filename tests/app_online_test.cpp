@@ -602,7 +602,9 @@ TEST_F(OnlineApp, AVersionRefusalLooksForTheReleaseTheServerNeeds) {
     EXPECT_FALSE(app.game);
     EXPECT_EQ(app.serverVersion, r.serverVersion);
     // The frame that started the release check may have read its answer too.
-    if (app.http) ASSERT_TRUE(answered(app)) << r.scenario;
+    if (app.http) {
+      ASSERT_TRUE(answered(app)) << r.scenario;
+    }
     if (r.update) {
       EXPECT_EQ(app.screen, App::Screen::Update) << r.scenario;
       EXPECT_TRUE(app.updateRequired);
