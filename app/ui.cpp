@@ -38,10 +38,10 @@ void Ui::play(Sfx sfx) const {
 void Ui::box(gfx::RectF r, bool focused, bool editing) const {
   if (editing) {
     gfx::rect(r, kEditFill);
-    gfx::rectLines(r, 2 * scale, gfx::kWhite);
+    gfx::rectLines(r, 2, gfx::kWhite);
   } else if (focused) {
     gfx::rect(r, kFocusFill);
-    gfx::rectLines(r, 2 * scale, kAccent);
+    gfx::rectLines(r, 2, kAccent);
   } else {
     gfx::rect(r, kFill);
     gfx::rectLines(r, 1, kOutline);

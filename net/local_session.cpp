@@ -53,6 +53,12 @@ void LocalSession::action(ActionKind kind, u8 arg, u16 item) {
   buildSnapshot(world, ownId, cur, kViewRadius);
 }
 
+void LocalSession::rebuildViews() {
+  buildSnapshot(world, ownId, cur, kViewRadius);
+  prev = cur;
+  shown = cur;
+}
+
 void LocalSession::tick(PlayerInput input) {
   input.seq = ++seq;
   world.pushInput(ownId, input);

@@ -29,6 +29,9 @@ class LocalSession final : public Session {
   bool online() const override { return world.config.online != 0; }
   void action(ActionKind kind, u8 arg, u16 item) override;
   void setPaused(bool p) override { paused = p; }
+  // The view built again from the world as it stands, also as the previous
+  // one, so a change made to a paused world shows at once.
+  void rebuildViews();
 
   // The debug menu and development start-ups change the world directly.
   World world;
