@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "app/app.h"
+#include "net/messages.h"
 #include "net/names.h"
 #include "net/remote_session.h"
-#include "net/messages.h"
 #include "online/api.h"
 
 namespace {
