@@ -249,6 +249,13 @@ class App {
   zor::u16 supportTarget(const zor::Session& session, float aim);
   void chooseSkill(zor::Session& session, bool click);
   void useSlots(zor::Session& session, bool pad);
+
+  // The online flows' own steps.
+  bool storesSignIn() const;
+  void signInAnswered(Call kind, const online::Answer& answer);
+  void ticketAnswered(const online::Answer& answer);
+  void statusAnswered(const online::Answer& answer);
+  void latestAnswered(const online::Answer& answer);
 };
 
 // The frame step: the platform's frame time kept within 0.0005-0.1 s.
