@@ -159,6 +159,27 @@ TEST(RenderPictures, ReefRoomPicturesAreSavedNotBlankAndTheirOwn) {
   EXPECT_EQ(saved, 2);
 }
 
+// Each theme's boss room, secret room or terminal in a real game, reached by
+// a warp: saved, not blank, and unlike that theme's start room.
+TEST(RenderPictures, ThemeWarpPicturesAreSavedNotBlankAndUnlikeTheStart) {
+  const char* const shots[] = {"carnival_warp_boss", "carnival_warp_shop", "jungle_warp_boss", "jungle_warp_secret",
+                               "lab_warp_boss",      "lab_warp_secret",    "station_warp_boss", "station_warp_secret",
+                               "warship_warp_boss",  "reef_warp_boss",     "reef_warp_secret",  "asteroid_warp_boss"};
+  int saved = 0;
+  for (const std::string name : shots) {
+    const Picture p = readPng(picturePath(name + ".png"));
+    if (p.w == 0) continue;
+    ++saved;
+    const Picture start = readPng(picturePath(name.substr(0, name.find('_')) + "_start.png"));
+    EXPECT_EQ(p.w, 1280) << name;
+    EXPECT_EQ(p.h, 720) << name;
+    EXPECT_GT(colours(p), 100u) << name << " looks blank";
+    EXPECT_NE(p.rgb, start.rgb) << name;
+  }
+  if (saved == 0) GTEST_SKIP() << "tolvek saved nothing here (no display or GPU)";
+  EXPECT_EQ(saved, 12);
+}
+
 // The figures scene at two clock times must differ: buff orbs turn, the
 // bubble spins, the blinking figure fades.
 TEST(RenderPictures, FiguresIconsAndAPlayedLevelAreSavedAndTheFiguresMove) {
