@@ -53,6 +53,14 @@ class World {
   std::vector<i32> gridUsed;    // cells that are not empty
   i32 gridCols = 0;
   i32 gridRows = 0;
+  // Living, non-dashing players by grid cell, one bit per player index in
+  // playerWords words a cell: where keepOffPlayers looks while the enemies
+  // move. Valid only while playersIndexed; step() sets it after the players
+  // have moved and clears it once the bodies are separated.
+  std::vector<u64> playerCells;
+  std::vector<i32> playerCellsUsed;
+  i32 playerWords = 0;
+  bool playersIndexed = false;
   std::vector<Enemy> pendingEnemies;
   std::vector<Obstacle> blockers;
   std::vector<Blast> blasts;
@@ -190,6 +198,7 @@ class World {
   // Spatial grid, flow field and enemy movement.
   static constexpr f32 kCellSize = 96.0f;
   void rebuildGrid();
+  void indexPlayers();
   // Calls visit(index into enemies) for every enemy listed in the cells the
   // square centre +- radius touches; the visitor does its own filtering.
   template <class Visitor>

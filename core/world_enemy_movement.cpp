@@ -2,6 +2,7 @@
 // breadth-first distance field seeded at the players, target choice, one
 // movement step with separation, and the pushes that keep bodies apart.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/world.h"
@@ -15,6 +16,11 @@ constexpr f32 kSeparationReach = 34.0f;
 constexpr f32 kPairReach = 60.0f;
 constexpr f32 kMaxSeparation = 160.0f;
 constexpr f32 kBossPlayerPush = 3.0f;
+// keepOffPlayers takes indexed players from this far beyond its reach, and
+// goes back to the whole list once pushes carry the enemy more than
+// kPushDrift from where it started on either axis.
+constexpr f32 kPushMargin = 64.0f;
+constexpr f32 kPushDrift = kPushMargin - 1.0f;
 
 f32 wallRadius(const Enemy& e) {
   return std::min(e.radius, e.kind == EnemyKind::Boss ? 34.0f : 17.0f);
@@ -34,6 +40,18 @@ Vec2 unitOr0(Vec2 v) {
 
 bool sidelined(const Enemy& e) { return e.dead || e.warpIn > 0; }
 
+// The indexed players of one word of the index in the cells that the square
+// centre +- radius touches.
+u64 playersNear(const World& w, Vec2 centre, f32 radius, int word) {
+  const int c0 = gridCellOf(centre.x - radius, w.gridCols), c1 = gridCellOf(centre.x + radius, w.gridCols);
+  const int r0 = gridCellOf(centre.y - radius, w.gridRows), r1 = gridCellOf(centre.y + radius, w.gridRows);
+  u64 bits = 0;
+  for (int row = r0; row <= r1; ++row)
+    for (int col = c0; col <= c1; ++col)
+      bits |= w.playerCells[(static_cast<std::size_t>(row) * w.gridCols + col) * w.playerWords + word];
+  return bits;
+}
+
 }  // namespace
 
 void World::rebuildGrid() {
@@ -48,6 +66,25 @@ void World::rebuildGrid() {
     if (grid[c].empty()) gridUsed.push_back(c);
     grid[c].push_back(static_cast<u32>(i));
   }
+}
+
+void World::indexPlayers() {
+  for (const i32 c : playerCellsUsed)
+    for (int k = 0; k < playerWords; ++k) playerCells[static_cast<std::size_t>(c) * playerWords + k] = 0;
+  playerCellsUsed.clear();
+  playersIndexed = false;
+  if (gridCols <= 0 || gridRows <= 0) return;
+  playerWords = static_cast<i32>((players.size() + 63) / 64);
+  const std::size_t size = static_cast<std::size_t>(gridCols) * gridRows * playerWords;
+  if (playerCells.size() != size) playerCells.assign(size, 0);  // a new level or a join
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const Player& p = players[i];
+    if (!p.alive || p.move.dashTime > 0) continue;
+    const i32 c = gridCellOf(p.move.pos.y, gridRows) * gridCols + gridCellOf(p.move.pos.x, gridCols);
+    playerCells[static_cast<std::size_t>(c) * playerWords + i / 64] |= u64{1} << (i % 64);
+    playerCellsUsed.push_back(c);
+  }
+  playersIndexed = true;
 }
 
 void World::rebuildFlow() {
@@ -165,17 +202,40 @@ bool World::keepOffPlayers(Enemy& e) {
   const f32 need = e.radius + kBodyRadius;
   const Vec2 from = e.pos;
   bool moved = false;
-  for (const Player& p : players) {
-    if (!p.alive || p.move.dashTime > 0) continue;  // a dash passes through
+  auto pushOff = [&](const Player& p) {
+    if (!p.alive || p.move.dashTime > 0) return;  // a dash passes through
     const Vec2 d = e.pos - p.move.pos;
     const f32 d2 = lengthSq(d);
-    if (!(d2 < need * need)) continue;
+    if (!(d2 < need * need)) return;
     const f32 len = std::sqrt(d2);
     const Vec2 n = len > 0.01f ? d / len : idAngle(e.id);
     const f32 overlap = need - len;
     e.pos += n * (e.kind == EnemyKind::Boss ? std::min(overlap, kBossPlayerPush) : overlap);
     moved = true;
+  };
+
+  // The index gives the same pushes as the whole list: a player it leaves
+  // out stands, along one axis, at least need + kPushMargin from `from` (cell
+  // bounds round by far less than a unit). While e stays within kPushDrift of
+  // `from` on both axes, that player is more than need + 1 away and the list
+  // would not push. Once a push carries e farther, the list takes over after
+  // that player. Either way players come in list order.
+  std::size_t rest = 0;  // players from here on go through the whole list
+  if (playersIndexed) {
+    rest = players.size();
+    for (int word = 0; word < playerWords && rest == players.size(); ++word) {
+      for (u64 bits = playersNear(*this, from, need + kPushMargin, word); bits != 0; bits &= bits - 1) {
+        const std::size_t i = static_cast<std::size_t>(word) * 64 + std::countr_zero(bits);
+        pushOff(players[i]);
+        if (std::abs(e.pos.x - from.x) > kPushDrift || std::abs(e.pos.y - from.y) > kPushDrift) {
+          rest = i + 1;
+          break;
+        }
+      }
+    }
   }
+  for (std::size_t i = rest; i < players.size(); ++i) pushOff(players[i]);
+
   if (moved) {
     const f32 r = wallRadius(e);
     const Vec2 pushed = e.pos;

@@ -718,6 +718,50 @@ TEST(EnemyMovement, DashingPlayersPassThroughEnemies) {
   EXPECT_NEAR(std::atan2(e.pos.y - 200, e.pos.x - 200), std::remainder(7.2f, 2 * kPi), 1e-4f);
 }
 
+// Inside the tick keepOffPlayers looks players up in the per-tick index;
+// every push must come out as the whole list gives it, bit for bit.
+TEST(EnemyMovement, IndexedPlayerPushesMatchTheWholeList) {
+  World w(config(1));
+  useMap(w, openFloor(40, 40));
+  for (int i = 0; i < 70; ++i) addPlayerAt(w, {-500, -500});  // two words of the index
+  auto bothWays = [&](Enemy e) {
+    Enemy plain = e;
+    w.playersIndexed = false;
+    const bool pushedPlain = w.keepOffPlayers(plain);
+    w.indexPlayers();
+    const bool pushed = w.keepOffPlayers(e);
+    w.playersIndexed = false;
+    EXPECT_EQ(pushed, pushedPlain);
+    EXPECT_EQ(e.pos.x, plain.pos.x);
+    EXPECT_EQ(e.pos.y, plain.pos.y);
+    return e.pos;
+  };
+
+  // A train of players, each just behind where the last push leaves the
+  // enemy, carries it far past the reach of the index, across both words.
+  const Enemy scout = enemyAt(1, EnemyKind::Scout, {300.5f, 800});
+  const f32 step = scout.radius + kBodyRadius - 0.5f;
+  for (int i = 50; i < 70; ++i) w.players[i].move.pos = {300 + step * static_cast<f32>(i - 50), 800};
+  const Vec2 end = bothWays(scout);
+  EXPECT_NEAR(end.x, 300.5f + 20 * step, 1e-2f);
+
+  // Crowds around enemies of every kind, some players dead or dashing.
+  Rng rng;
+  rng.seed(4, 4);
+  for (int trial = 0; trial < 400; ++trial) {
+    const Vec2 centre{200 + 1200 * rng.unit(), 200 + 1200 * rng.unit()};
+    for (Player& p : w.players) {
+      const f32 spread = rng.below(2) ? 40 : 160;
+      p.move.pos = centre + Vec2{spread * (rng.unit() - 0.5f), spread * (rng.unit() - 0.5f)};
+      p.alive = rng.below(8) != 0;
+      p.move.dashTime = rng.below(6) == 0 ? 0.1f : 0;
+    }
+    if (trial % 4 == 0) w.players[trial % 70].move.pos = centre;  // right on the spot
+    const auto kind = static_cast<EnemyKind>(rng.below(8));
+    bothWays(enemyAt(static_cast<u16>(trial + 1), kind, centre));
+  }
+}
+
 TEST(FlowField, ReachesSeventyStepsAndNoFurther) {
   Map m = openFloor(90, 1);
   World w(config(1));
