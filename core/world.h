@@ -53,10 +53,10 @@ class World {
   std::vector<i32> gridUsed;    // cells that are not empty
   i32 gridCols = 0;
   i32 gridRows = 0;
-  // Living, non-dashing players by grid cell, one bit per player index in
-  // playerWords words a cell: where keepOffPlayers looks while the enemies
-  // move. Valid only while playersIndexed; step() sets it after the players
-  // have moved and clears it once the bodies are separated.
+  // Per grid cell, the living, non-dashing players near it, one bit per
+  // player index in playerWords words a cell: where keepOffPlayers looks
+  // while the enemies move. Valid only while playersIndexed; step() sets it
+  // after the players have moved and clears it once the bodies are separated.
   std::vector<u64> playerCells;
   std::vector<i32> playerCellsUsed;
   i32 playerWords = 0;

@@ -16,11 +16,8 @@ constexpr f32 kSeparationReach = 34.0f;
 constexpr f32 kPairReach = 60.0f;
 constexpr f32 kMaxSeparation = 160.0f;
 constexpr f32 kBossPlayerPush = 3.0f;
-// keepOffPlayers takes indexed players from this far beyond its reach, and
-// goes back to the whole list once pushes carry the enemy more than
-// kPushDrift from where it started on either axis.
-constexpr f32 kPushMargin = 64.0f;
-constexpr f32 kPushDrift = kPushMargin - 1.0f;
+// A player is indexed in every cell within this distance of it on both axes.
+constexpr f32 kPlayerReach = 128.0f;
 
 f32 wallRadius(const Enemy& e) {
   return std::min(e.radius, e.kind == EnemyKind::Boss ? 34.0f : 17.0f);
@@ -39,18 +36,6 @@ Vec2 unitOr0(Vec2 v) {
 }
 
 bool sidelined(const Enemy& e) { return e.dead || e.warpIn > 0; }
-
-// The indexed players of one word of the index in the cells that the square
-// centre +- radius touches.
-u64 playersNear(const World& w, Vec2 centre, f32 radius, int word) {
-  const int c0 = gridCellOf(centre.x - radius, w.gridCols), c1 = gridCellOf(centre.x + radius, w.gridCols);
-  const int r0 = gridCellOf(centre.y - radius, w.gridRows), r1 = gridCellOf(centre.y + radius, w.gridRows);
-  u64 bits = 0;
-  for (int row = r0; row <= r1; ++row)
-    for (int col = c0; col <= c1; ++col)
-      bits |= w.playerCells[(static_cast<std::size_t>(row) * w.gridCols + col) * w.playerWords + word];
-  return bits;
-}
 
 }  // namespace
 
@@ -80,9 +65,16 @@ void World::indexPlayers() {
   for (std::size_t i = 0; i < players.size(); ++i) {
     const Player& p = players[i];
     if (!p.alive || p.move.dashTime > 0) continue;
-    const i32 c = gridCellOf(p.move.pos.y, gridRows) * gridCols + gridCellOf(p.move.pos.x, gridCols);
-    playerCells[static_cast<std::size_t>(c) * playerWords + i / 64] |= u64{1} << (i % 64);
-    playerCellsUsed.push_back(c);
+    const Vec2 at = p.move.pos;
+    const int c0 = gridCellOf(at.x - kPlayerReach, gridCols), c1 = gridCellOf(at.x + kPlayerReach, gridCols);
+    const int r0 = gridCellOf(at.y - kPlayerReach, gridRows), r1 = gridCellOf(at.y + kPlayerReach, gridRows);
+    for (int row = r0; row <= r1; ++row)
+      for (int col = c0; col <= c1; ++col) {
+        const i32 c = row * gridCols + col;
+        u64& word = playerCells[static_cast<std::size_t>(c) * playerWords + i / 64];
+        if (word == 0) playerCellsUsed.push_back(c);
+        word |= u64{1} << (i % 64);
+      }
   }
   playersIndexed = true;
 }
@@ -214,20 +206,24 @@ bool World::keepOffPlayers(Enemy& e) {
     moved = true;
   };
 
-  // The index gives the same pushes as the whole list: a player it leaves
-  // out stands, along one axis, at least need + kPushMargin from `from` (cell
-  // bounds round by far less than a unit). While e stays within kPushDrift of
-  // `from` on both axes, that player is more than need + 1 away and the list
-  // would not push. Once a push carries e farther, the list takes over after
-  // that player. Either way players come in list order.
+  // The cell of `from` lists every player within kPlayerReach of it on both
+  // axes (cell bounds round by far less than a unit), so a player left out
+  // stands at least that far off along one axis. While pushes keep e within
+  // `drift` of `from` on both axes, such a player stays more than need + 1
+  // away and the whole list would not push e either. Once a push carries e
+  // farther, the whole list takes over after that player. Players come in
+  // list order either way.
+  const f32 drift = kPlayerReach - need - 1.0f;
   std::size_t rest = 0;  // players from here on go through the whole list
-  if (playersIndexed) {
+  if (playersIndexed && drift > 0) {
+    const std::size_t cell =
+        static_cast<std::size_t>(gridCellOf(from.y, gridRows)) * gridCols + gridCellOf(from.x, gridCols);
     rest = players.size();
     for (int word = 0; word < playerWords && rest == players.size(); ++word) {
-      for (u64 bits = playersNear(*this, from, need + kPushMargin, word); bits != 0; bits &= bits - 1) {
+      for (u64 bits = playerCells[cell * playerWords + word]; bits != 0; bits &= bits - 1) {
         const std::size_t i = static_cast<std::size_t>(word) * 64 + std::countr_zero(bits);
         pushOff(players[i]);
-        if (std::abs(e.pos.x - from.x) > kPushDrift || std::abs(e.pos.y - from.y) > kPushDrift) {
+        if (std::abs(e.pos.x - from.x) > drift || std::abs(e.pos.y - from.y) > drift) {
           rest = i + 1;
           break;
         }
