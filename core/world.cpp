@@ -124,13 +124,12 @@ void World::step() {
   for (std::size_t i = 0; i < players.size(); ++i) updatePlayer(players[i]);
   if ((tick & 7u) == 1) rebuildFlow();
   updateRooms();
-  // Players stand still from here until the bodies are separated; a death
-  // on the way only drops one, which the pushes check again.
+  // No player moves from here until the bullets have flown.
   indexPlayers();
   updateEnemies();
   separateCharacters();
-  playersIndexed = false;
   updateBullets();
+  playersIndexed = false;
   updateHazards();
   updateMines();
   updateBlasts();

@@ -3,6 +3,7 @@
 // Each topic of the tick lives in its own core/world_*.cpp.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -53,13 +54,23 @@ class World {
   std::vector<i32> gridUsed;    // cells that are not empty
   i32 gridCols = 0;
   i32 gridRows = 0;
-  // Per grid cell, the living, non-dashing players near it, one bit per
-  // player index in playerWords words a cell: where keepOffPlayers looks
-  // while the enemies move. Valid only while playersIndexed; step() sets it
-  // after the players have moved and clears it once the bodies are separated.
+  // The living players as they stand once they have moved, for the enemies'
+  // and bullets' queries of the tick: per grid cell, one bit per player index
+  // (playerWords words a cell) for every player within kPlayerReach of the
+  // cell on both axes; and each one's targeting data in list order. Valid
+  // only while playersIndexed: step() sets it after the players have moved
+  // and clears it after the bullets, while no player moves, joins or comes
+  // back to life (one that dies is checked again where it matters).
   std::vector<u64> playerCells;
   std::vector<i32> playerCellsUsed;
   i32 playerWords = 0;
+  struct Target {
+    Vec2 pos;
+    f32 threat2;  // class threat squared
+    i32 room;
+    u32 index;    // into players
+  };
+  std::vector<Target> targets;
   bool playersIndexed = false;
   std::vector<Enemy> pendingEnemies;
   std::vector<Obstacle> blockers;
@@ -197,8 +208,14 @@ class World {
 
   // Spatial grid, flow field and enemy movement.
   static constexpr f32 kCellSize = 96.0f;
+  static constexpr f32 kPlayerReach = 128.0f;
   void rebuildGrid();
   void indexPlayers();
+  // Calls visit(index into players), in list order, for every indexed player
+  // within kPlayerReach of `at` on both axes, and some farther ones, until
+  // visit returns false. Only while playersIndexed.
+  template <class Visitor>
+  void forPlayersNear(Vec2 at, Visitor&& visit) const;
   // Calls visit(index into enemies) for every enemy listed in the cells the
   // square centre +- radius touches; the visitor does its own filtering.
   template <class Visitor>
@@ -267,6 +284,14 @@ void World::forEnemiesNear(Vec2 centre, f32 radius, Visitor&& visit) const {
   for (int row = r0; row <= r1; ++row)
     for (int col = c0; col <= c1; ++col)
       for (const u32 i : grid[static_cast<std::size_t>(row) * gridCols + col]) visit(i);
+}
+
+template <class Visitor>
+void World::forPlayersNear(Vec2 at, Visitor&& visit) const {
+  const std::size_t cell = static_cast<std::size_t>(gridCellOf(at.y, gridRows)) * gridCols + gridCellOf(at.x, gridCols);
+  for (int word = 0; word < playerWords; ++word)
+    for (u64 bits = playerCells[cell * playerWords + word]; bits != 0; bits &= bits - 1)
+      if (!visit(static_cast<std::size_t>(word) * 64 + static_cast<std::size_t>(std::countr_zero(bits)))) return;
 }
 
 }  // namespace zor

@@ -39,13 +39,25 @@ u8 splashKind(const Bullet& b) { return static_cast<u8>(b.fromPlayer ? BlastKind
 // The living player the segment touches first (the earlier one on a tie).
 Player* firstPlayerTouched(World& w, Vec2 s, Vec2 e, f32 reach, u16 skipId, f32& at) {
   Player* target = nullptr;
-  for (Player& p : w.players) {
-    if (!p.alive || (skipId != 0 && p.id == skipId)) continue;
+  auto consider = [&](Player& p) {
+    if (!p.alive || (skipId != 0 && p.id == skipId)) return;
     const f32 t = contact(s, e, p.move.pos, reach);
     if (t >= 0 && (!target || t < at)) {
       target = &p;
       at = t;
     }
+  };
+  // A player the segment touches stands within its length plus reach of s,
+  // and rounding in contact moves a touch by well under a unit at this
+  // scale; so with that sum far inside the index's reach, the players the
+  // index leaves out could not be touched.
+  if (w.playersIndexed && length(e - s) + reach < World::kPlayerReach - 8) {
+    w.forPlayersNear(s, [&](std::size_t i) {
+      consider(w.players[i]);
+      return true;
+    });
+  } else {
+    for (Player& p : w.players) consider(p);
   }
   return target;
 }

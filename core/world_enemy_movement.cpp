@@ -16,8 +16,6 @@ constexpr f32 kSeparationReach = 34.0f;
 constexpr f32 kPairReach = 60.0f;
 constexpr f32 kMaxSeparation = 160.0f;
 constexpr f32 kBossPlayerPush = 3.0f;
-// A player is indexed in every cell within this distance of it on both axes.
-constexpr f32 kPlayerReach = 128.0f;
 
 f32 wallRadius(const Enemy& e) {
   return std::min(e.radius, e.kind == EnemyKind::Boss ? 34.0f : 17.0f);
@@ -57,6 +55,7 @@ void World::indexPlayers() {
   for (const i32 c : playerCellsUsed)
     for (int k = 0; k < playerWords; ++k) playerCells[static_cast<std::size_t>(c) * playerWords + k] = 0;
   playerCellsUsed.clear();
+  targets.clear();
   playersIndexed = false;
   if (gridCols <= 0 || gridRows <= 0) return;
   playerWords = static_cast<i32>((players.size() + 63) / 64);
@@ -64,8 +63,10 @@ void World::indexPlayers() {
   if (playerCells.size() != size) playerCells.assign(size, 0);  // a new level or a join
   for (std::size_t i = 0; i < players.size(); ++i) {
     const Player& p = players[i];
-    if (!p.alive || p.move.dashTime > 0) continue;
+    if (!p.alive) continue;
     const Vec2 at = p.move.pos;
+    const f32 threat = classInfo(p.playerClass).threat;
+    targets.push_back({at, threat * threat, p.room, static_cast<u32>(i)});
     const int c0 = gridCellOf(at.x - kPlayerReach, gridCols), c1 = gridCellOf(at.x + kPlayerReach, gridCols);
     const int r0 = gridCellOf(at.y - kPlayerReach, gridRows), r1 = gridCellOf(at.y + kPlayerReach, gridRows);
     for (int row = r0; row <= r1; ++row)
@@ -151,6 +152,21 @@ Player* World::nearestPlayer(Vec2 pos, f32 maxDist, int room) {
   Player* best = nullptr;
   f32 bestScore = 1e30f;
   const f32 max2 = maxDist * maxDist;
+  if (playersIndexed) {
+    // The same filters and sums over the same players in the same order; a
+    // player who died since the index only drops out.
+    for (const Target& p : targets) {
+      if (room >= 0 && p.room != room) continue;
+      const f32 d2 = distSq(p.pos, pos);
+      if (d2 >= max2) continue;
+      const f32 score = d2 / p.threat2;
+      if (score < bestScore && players[p.index].alive) {
+        bestScore = score;
+        best = &players[p.index];
+      }
+    }
+    return best;
+  }
   for (Player& p : players) {
     if (!p.alive || (room >= 0 && p.room != room)) continue;
     const f32 d2 = distSq(p.move.pos, pos);
@@ -206,29 +222,23 @@ bool World::keepOffPlayers(Enemy& e) {
     moved = true;
   };
 
-  // The cell of `from` lists every player within kPlayerReach of it on both
-  // axes (cell bounds round by far less than a unit), so a player left out
-  // stands at least that far off along one axis. While pushes keep e within
-  // `drift` of `from` on both axes, such a player stays more than need + 1
-  // away and the whole list would not push e either. Once a push carries e
-  // farther, the whole list takes over after that player. Players come in
-  // list order either way.
+  // The index lists every player within kPlayerReach of `from` on both axes
+  // (cell bounds round by far less than a unit), so a player left out stands
+  // at least that far off along one axis. While pushes keep e within `drift`
+  // of `from` on both axes, such a player stays more than need + 1 away and
+  // the whole list would not push e either. Once a push carries e farther,
+  // the whole list takes over after that player. Players come in list order
+  // either way.
   const f32 drift = kPlayerReach - need - 1.0f;
   std::size_t rest = 0;  // players from here on go through the whole list
   if (playersIndexed && drift > 0) {
-    const std::size_t cell =
-        static_cast<std::size_t>(gridCellOf(from.y, gridRows)) * gridCols + gridCellOf(from.x, gridCols);
     rest = players.size();
-    for (int word = 0; word < playerWords && rest == players.size(); ++word) {
-      for (u64 bits = playerCells[cell * playerWords + word]; bits != 0; bits &= bits - 1) {
-        const std::size_t i = static_cast<std::size_t>(word) * 64 + std::countr_zero(bits);
-        pushOff(players[i]);
-        if (std::abs(e.pos.x - from.x) > drift || std::abs(e.pos.y - from.y) > drift) {
-          rest = i + 1;
-          break;
-        }
-      }
-    }
+    forPlayersNear(from, [&](std::size_t i) {
+      pushOff(players[i]);
+      if (std::abs(e.pos.x - from.x) <= drift && std::abs(e.pos.y - from.y) <= drift) return true;
+      rest = i + 1;
+      return false;
+    });
   }
   for (std::size_t i = rest; i < players.size(); ++i) pushOff(players[i]);
 

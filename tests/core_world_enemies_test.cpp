@@ -762,6 +762,71 @@ TEST(EnemyMovement, IndexedPlayerPushesMatchTheWholeList) {
   }
 }
 
+// Scatters the players in clumps around `centre`, some dead or dashing.
+void scatterPlayers(World& w, Rng& rng, Vec2 centre) {
+  for (Player& p : w.players) {
+    const f32 spread = rng.below(2) ? 60 : 400;
+    p.move.pos = centre + Vec2{spread * (rng.unit() - 0.5f), spread * (rng.unit() - 0.5f)};
+    p.alive = rng.below(8) != 0;
+    p.move.dashTime = rng.below(6) == 0 ? 0.1f : 0;
+    p.room = static_cast<i32>(rng.below(3)) - 1;
+    p.hp = 30;
+    p.shield = 0;
+    p.spawnGuard = 0;
+  }
+}
+
+// Target choice and bullets read the per-tick player index too; they must
+// choose and hit as the whole list does, players who die meanwhile included.
+TEST(EnemyMovement, IndexedTargetsAndBulletHitsMatchTheWholeList) {
+  World w(config(1));
+  useMap(w, openFloor(60, 60));
+  for (int i = 0; i < 70; ++i) addPlayerAt(w, {-500, -500}, static_cast<PlayerClass>(i % 3));
+  Rng rng;
+  rng.seed(6, 6);
+  for (int trial = 0; trial < 200; ++trial) {
+    const Vec2 centre{300 + 1800 * rng.unit(), 300 + 1800 * rng.unit()};
+    scatterPlayers(w, rng, centre);
+    w.bullets.clear();
+    for (int b = 0; b < 60; ++b) {
+      const Vec2 at = centre + Vec2{500 * (rng.unit() - 0.5f), 500 * (rng.unit() - 0.5f)};
+      const f32 a = 6.2831855f * rng.unit();
+      const f32 speed = 200 + 900 * rng.unit();
+      const bool dose = rng.below(4) == 0;
+      w.spawnBullet(dose ? BulletKind::HealDose : BulletKind::EnemyShot, at, Vec2{std::cos(a), std::sin(a)} * speed,
+                    8, 2, dose, dose ? w.players[rng.below(70)].id : 0);
+    }
+    World plain = w;
+    plain.playersIndexed = false;
+    w.indexPlayers();
+    w.players[trial % 70].alive = 0;  // dies after the index was taken
+    plain.players[trial % 70].alive = 0;
+
+    for (int q = 0; q < 40; ++q) {
+      const Vec2 at = centre + Vec2{2400 * (rng.unit() - 0.5f), 2400 * (rng.unit() - 0.5f)};
+      const f32 reach = rng.below(2) ? 1200.0f : 300.0f;
+      const int room = static_cast<int>(rng.below(3)) - 1;
+      const Player* a = w.nearestPlayer(at, reach, room);
+      const Player* b = plain.nearestPlayer(at, reach, room);
+      ASSERT_EQ(a ? a->id : 0, b ? b->id : 0);
+    }
+
+    w.updateBullets();
+    plain.updateBullets();
+    w.playersIndexed = false;
+    for (std::size_t i = 0; i < w.players.size(); ++i) {
+      ASSERT_EQ(w.players[i].hp, plain.players[i].hp);
+      ASSERT_EQ(w.players[i].alive, plain.players[i].alive);
+    }
+    ASSERT_EQ(w.bullets.size(), plain.bullets.size());
+    for (std::size_t i = 0; i < w.bullets.size(); ++i) {
+      ASSERT_EQ(w.bullets[i].dead, plain.bullets[i].dead);
+      ASSERT_EQ(w.bullets[i].pos, plain.bullets[i].pos);
+    }
+    ASSERT_EQ(w.takeEvents().size(), plain.takeEvents().size());
+  }
+}
+
 TEST(FlowField, ReachesSeventyStepsAndNoFurther) {
   Map m = openFloor(90, 1);
   World w(config(1));
