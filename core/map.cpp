@@ -11,6 +11,7 @@ constexpr int kMaxPasses = 6;
 constexpr int kMaxRayCells = 4096;
 // Far enough outside any map to block, small enough to never overflow.
 constexpr f32 kFarCell = 1.0e6f;
+constexpr f32 kFastTileLimit = 4.0e6f;  // products of tiles and kTile stay exact below this
 // A single move is split into at most this many sub-steps.
 constexpr f32 kMaxMoveSteps = 65536.0f;
 
@@ -54,6 +55,18 @@ u64 wide(i32 v) { return static_cast<u64>(static_cast<i64>(v)); }
 }  // namespace
 
 int tileOf(f32 v) {
+  // Over the map's range, floor(v / kTile) of the rounded quotient without
+  // the division: a float below a multiple 40 n lies at least 0.8 ulp(n)
+  // below n once divided, so the quotient never rounds up onto an integer
+  // and the floor of the exact quotient is the same. A product estimate is
+  // within one of it, and exact comparisons settle it (checked over every
+  // float).
+  if (v >= 1.0f && v < kFastTileLimit) {
+    const int c = static_cast<int>(v * (1.0f / kTile));
+    if (static_cast<f32>(c) * kTile > v) return c - 1;
+    if (static_cast<f32>(c + 1) * kTile <= v) return c + 1;
+    return c;
+  }
   const f32 c = std::floor(v / kTile);
   if (!(c > -kFarCell)) return -static_cast<int>(kFarCell);
   if (!(c < kFarCell)) return static_cast<int>(kFarCell);
