@@ -55,20 +55,19 @@ class World {
   i32 gridCols = 0;
   i32 gridRows = 0;
   // The living players as they stand once they have moved, for the enemies'
-  // and bullets' queries of the tick: per grid cell, one bit per player index
-  // (playerWords words a cell) for every player within kPlayerReach of the
-  // cell on both axes; and each one's targeting data in list order. Valid
-  // only while playersIndexed: step() sets it after the players have moved
-  // and clears it after the bullets, while no player moves, joins or comes
-  // back to life (one that dies is checked again where it matters).
-  std::vector<u64> playerCells;
-  std::vector<i32> playerCellsUsed;
+  // and bullets' queries of the tick: one bit per player index (playerWords
+  // words) in the grid column and the grid row it stands in, and each one's
+  // targeting data by player index. Valid only while playersIndexed: step()
+  // sets it after the players have moved and clears it after the bullets,
+  // while no player moves, joins or comes back to life (one that dies is
+  // checked again where it matters).
+  std::vector<u64> playerColumns;
+  std::vector<u64> playerRows;
   i32 playerWords = 0;
   struct Target {
     Vec2 pos;
     f32 threat2;  // class threat squared
     i32 room;
-    u32 index;    // into players
   };
   std::vector<Target> targets;
   bool playersIndexed = false;
@@ -208,14 +207,14 @@ class World {
 
   // Spatial grid, flow field and enemy movement.
   static constexpr f32 kCellSize = 96.0f;
-  static constexpr f32 kPlayerReach = 128.0f;
   void rebuildGrid();
   void indexPlayers();
   // Calls visit(index into players), in list order, for every indexed player
-  // within kPlayerReach of `at` on both axes, and some farther ones, until
-  // visit returns false. Only while playersIndexed.
+  // in the grid cells the box lo..hi touches, until visit returns false: one
+  // left out stands outside the box (NaN positions aside). Only while
+  // playersIndexed.
   template <class Visitor>
-  void forPlayersNear(Vec2 at, Visitor&& visit) const;
+  void forPlayersIn(Vec2 lo, Vec2 hi, Visitor&& visit) const;
   // Calls visit(index into enemies) for every enemy listed in the cells the
   // square centre +- radius touches; the visitor does its own filtering.
   template <class Visitor>
@@ -294,11 +293,16 @@ void World::forEnemiesNear(Vec2 centre, f32 radius, Visitor&& visit) const {
 }
 
 template <class Visitor>
-void World::forPlayersNear(Vec2 at, Visitor&& visit) const {
-  const std::size_t cell = static_cast<std::size_t>(gridCellOf(at.y, gridRows)) * gridCols + gridCellOf(at.x, gridCols);
-  for (int word = 0; word < playerWords; ++word)
-    for (u64 bits = playerCells[cell * playerWords + word]; bits != 0; bits &= bits - 1)
+void World::forPlayersIn(Vec2 lo, Vec2 hi, Visitor&& visit) const {
+  const int c0 = gridCellOf(lo.x, gridCols), c1 = gridCellOf(hi.x, gridCols);
+  const int r0 = gridCellOf(lo.y, gridRows), r1 = gridCellOf(hi.y, gridRows);
+  for (int word = 0; word < playerWords; ++word) {
+    u64 across = 0, down = 0;
+    for (int col = c0; col <= c1; ++col) across |= playerColumns[static_cast<std::size_t>(col) * playerWords + word];
+    for (int row = r0; row <= r1; ++row) down |= playerRows[static_cast<std::size_t>(row) * playerWords + word];
+    for (u64 bits = across & down; bits != 0; bits &= bits - 1)
       if (!visit(static_cast<std::size_t>(word) * 64 + static_cast<std::size_t>(std::countr_zero(bits)))) return;
+  }
 }
 
 }  // namespace zor

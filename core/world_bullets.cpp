@@ -47,12 +47,14 @@ Player* firstPlayerTouched(World& w, Vec2 s, Vec2 e, f32 reach, u16 skipId, f32&
       at = t;
     }
   };
-  // A player the segment touches stands within its length plus reach of s,
-  // and rounding in contact moves a touch by well under a unit at this
-  // scale; so with that sum far inside the index's reach, the players the
-  // index leaves out could not be touched.
-  if (w.playersIndexed && length(e - s) + reach < World::kPlayerReach - 8) {
-    w.forPlayersNear(s, [&](std::size_t i) {
+  // A player the segment touches stands within reach of it, and rounding in
+  // contact moves a touch by well under a unit at this scale; so a player the
+  // index leaves out, more than reach + 8 off the segment's box along an
+  // axis, could not be touched.
+  if (w.playersIndexed) {
+    const Vec2 margin{reach + 8, reach + 8};
+    const Vec2 lo{std::min(s.x, e.x), std::min(s.y, e.y)}, hi{std::max(s.x, e.x), std::max(s.y, e.y)};
+    w.forPlayersIn(lo - margin, hi + margin, [&](std::size_t i) {
       consider(w.players[i]);
       return true;
     });

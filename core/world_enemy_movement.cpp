@@ -16,6 +16,11 @@ constexpr f32 kSeparationReach = 34.0f;
 constexpr f32 kPairReach = 60.0f;
 constexpr f32 kMaxSeparation = 160.0f;
 constexpr f32 kBossPlayerPush = 3.0f;
+// keepOffPlayers asks the player index this far beyond its reach and goes
+// back to the whole list once pushes carry the enemy farther than
+// kPushDrift from where it started.
+constexpr f32 kPushMargin = 48.0f;
+constexpr f32 kPushDrift = kPushMargin - 1.0f;
 
 f32 wallRadius(const Enemy& e) {
   return std::min(e.radius, e.kind == EnemyKind::Boss ? 34.0f : 17.0f);
@@ -52,30 +57,20 @@ void World::rebuildGrid() {
 }
 
 void World::indexPlayers() {
-  for (const i32 c : playerCellsUsed)
-    for (int k = 0; k < playerWords; ++k) playerCells[static_cast<std::size_t>(c) * playerWords + k] = 0;
-  playerCellsUsed.clear();
-  targets.clear();
   playersIndexed = false;
   if (gridCols <= 0 || gridRows <= 0) return;
   playerWords = static_cast<i32>((players.size() + 63) / 64);
-  const std::size_t size = static_cast<std::size_t>(gridCols) * gridRows * playerWords;
-  if (playerCells.size() != size) playerCells.assign(size, 0);  // a new level or a join
+  playerColumns.assign(static_cast<std::size_t>(gridCols) * playerWords, 0);
+  playerRows.assign(static_cast<std::size_t>(gridRows) * playerWords, 0);
+  targets.resize(players.size());
   for (std::size_t i = 0; i < players.size(); ++i) {
     const Player& p = players[i];
     if (!p.alive) continue;
-    const Vec2 at = p.move.pos;
     const f32 threat = classInfo(p.playerClass).threat;
-    targets.push_back({at, threat * threat, p.room, static_cast<u32>(i)});
-    const int c0 = gridCellOf(at.x - kPlayerReach, gridCols), c1 = gridCellOf(at.x + kPlayerReach, gridCols);
-    const int r0 = gridCellOf(at.y - kPlayerReach, gridRows), r1 = gridCellOf(at.y + kPlayerReach, gridRows);
-    for (int row = r0; row <= r1; ++row)
-      for (int col = c0; col <= c1; ++col) {
-        const i32 c = row * gridCols + col;
-        u64& word = playerCells[static_cast<std::size_t>(c) * playerWords + i / 64];
-        if (word == 0) playerCellsUsed.push_back(c);
-        word |= u64{1} << (i % 64);
-      }
+    targets[i] = {p.move.pos, threat * threat, p.room};
+    const u64 bit = u64{1} << (i % 64);
+    playerColumns[static_cast<std::size_t>(gridCellOf(p.move.pos.x, gridCols)) * playerWords + i / 64] |= bit;
+    playerRows[static_cast<std::size_t>(gridCellOf(p.move.pos.y, gridRows)) * playerWords + i / 64] |= bit;
   }
   playersIndexed = true;
 }
@@ -153,18 +148,24 @@ Player* World::nearestPlayer(Vec2 pos, f32 maxDist, int room) {
   f32 bestScore = 1e30f;
   const f32 max2 = maxDist * maxDist;
   if (playersIndexed) {
-    // The same filters and sums over the same players in the same order; a
-    // player who died since the index only drops out.
-    for (const Target& p : targets) {
-      if (room >= 0 && p.room != room) continue;
+    // The same filters and sums over the same players in the same order. One
+    // left out stands more than maxDist + 1 off along an axis (the box edges
+    // round by far less than that unit), so its d2 is at least max2 and the
+    // whole list would skip it too. A player who died since the index drops
+    // out.
+    const Vec2 reach{maxDist + 1, maxDist + 1};
+    forPlayersIn(pos - reach, pos + reach, [&](std::size_t i) {
+      const Target& p = targets[i];
+      if (room >= 0 && p.room != room) return true;
       const f32 d2 = distSq(p.pos, pos);
-      if (d2 >= max2) continue;
+      if (d2 >= max2) return true;
       const f32 score = d2 / p.threat2;
-      if (score < bestScore && players[p.index].alive) {
+      if (score < bestScore && players[i].alive) {
         bestScore = score;
-        best = &players[p.index];
+        best = &players[i];
       }
-    }
+      return true;
+    });
     return best;
   }
   for (Player& p : players) {
@@ -222,20 +223,22 @@ bool World::keepOffPlayers(Enemy& e) {
     moved = true;
   };
 
-  // The index lists every player within kPlayerReach of `from` on both axes
-  // (cell bounds round by far less than a unit), so a player left out stands
-  // at least that far off along one axis. While pushes keep e within `drift`
-  // of `from` on both axes, such a player stays more than need + 1 away and
-  // the whole list would not push e either. Once a push carries e farther,
-  // the whole list takes over after that player. Players come in list order
-  // either way.
-  const f32 drift = kPlayerReach - need - 1.0f;
+  // A player the index leaves out stands more than need + kPushMargin from
+  // `from` along an axis (the box edges round by far less than a unit).
+  // While pushes keep e within kPushDrift of `from` on both axes, that player
+  // stays more than need + 1 away and the whole list would not push e either.
+  // Once a push carries e farther, the whole list takes over after that
+  // player. Players come in list order either way.
   std::size_t rest = 0;  // players from here on go through the whole list
-  if (playersIndexed && drift > 0) {
+  if (playersIndexed) {
     rest = players.size();
-    forPlayersNear(from, [&](std::size_t i) {
+    const Vec2 reach{need + kPushMargin, need + kPushMargin};
+    forPlayersIn(from - reach, from + reach, [&](std::size_t i) {
+      // The test pushOff starts with, on the same floats, without reaching
+      // into the player's record.
+      if (!(distSq(e.pos, targets[i].pos) < need * need)) return true;
       pushOff(players[i]);
-      if (std::abs(e.pos.x - from.x) <= drift && std::abs(e.pos.y - from.y) <= drift) return true;
+      if (std::abs(e.pos.x - from.x) <= kPushDrift && std::abs(e.pos.y - from.y) <= kPushDrift) return true;
       rest = i + 1;
       return false;
     });
