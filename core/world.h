@@ -3,6 +3,7 @@
 // Each topic of the tick lives in its own core/world_*.cpp.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -56,7 +57,8 @@ class World {
   i32 gridRows = 0;
   // The living players as they stand once they have moved, for the enemies'
   // and bullets' queries of the tick: one bit per player index (playerWords
-  // words) in the grid column and the grid row it stands in, and each one's
+  // words) in the grid column and the grid row it stands in, each table with
+  // the ors of runs of 2, 4, 8... columns or rows above it, and each player's
   // targeting data by player index. Valid only while playersIndexed: step()
   // sets it after the players have moved and clears it after the bullets,
   // while no player moves, joins or comes back to life (one that dies is
@@ -219,6 +221,9 @@ class World {
   // square centre +- radius touches; the visitor does its own filtering.
   template <class Visitor>
   void forEnemiesNear(Vec2 centre, f32 radius, Visitor&& visit) const;
+  // The same, skipping the indices up to `after`.
+  template <class Visitor>
+  void forLaterEnemiesNear(u32 after, Vec2 centre, f32 radius, Visitor&& visit) const;
   void rebuildFlow();
   Vec2 flowDir(Vec2 pos) const;
   Vec2 chaseDir(const Enemy& e, const Player& p) const;
@@ -292,14 +297,34 @@ void World::forEnemiesNear(Vec2 centre, f32 radius, Visitor&& visit) const {
       for (const u32 i : grid[static_cast<std::size_t>(row) * gridCols + col]) visit(i);
 }
 
+// The or of entries lo..hi of a table of n entries (words words each) with
+// the ors of runs of 2^k entries stacked above it: two overlapping runs.
+inline u64 runOr(const std::vector<u64>& table, int n, int words, int word, int lo, int hi) {
+  const int k = std::bit_width(static_cast<unsigned>(hi - lo + 1)) - 1;
+  const std::size_t level = static_cast<std::size_t>(k) * n;
+  return table[(level + lo) * words + word] | table[(level + hi - (1 << k) + 1) * words + word];
+}
+
+template <class Visitor>
+void World::forLaterEnemiesNear(u32 after, Vec2 centre, f32 radius, Visitor&& visit) const {
+  if (gridCols <= 0 || gridRows <= 0) return;
+  const int c0 = gridCellOf(centre.x - radius, gridCols), c1 = gridCellOf(centre.x + radius, gridCols);
+  const int r0 = gridCellOf(centre.y - radius, gridRows), r1 = gridCellOf(centre.y + radius, gridRows);
+  for (int row = r0; row <= r1; ++row)
+    for (int col = c0; col <= c1; ++col) {
+      // rebuildGrid lists each cell's enemies in index order.
+      const std::vector<u32>& cell = grid[static_cast<std::size_t>(row) * gridCols + col];
+      for (auto j = std::upper_bound(cell.begin(), cell.end(), after); j != cell.end(); ++j) visit(*j);
+    }
+}
+
 template <class Visitor>
 void World::forPlayersIn(Vec2 lo, Vec2 hi, Visitor&& visit) const {
   const int c0 = gridCellOf(lo.x, gridCols), c1 = gridCellOf(hi.x, gridCols);
   const int r0 = gridCellOf(lo.y, gridRows), r1 = gridCellOf(hi.y, gridRows);
   for (int word = 0; word < playerWords; ++word) {
-    u64 across = 0, down = 0;
-    for (int col = c0; col <= c1; ++col) across |= playerColumns[static_cast<std::size_t>(col) * playerWords + word];
-    for (int row = r0; row <= r1; ++row) down |= playerRows[static_cast<std::size_t>(row) * playerWords + word];
+    const u64 across = runOr(playerColumns, gridCols, playerWords, word, c0, c1);
+    const u64 down = runOr(playerRows, gridRows, playerWords, word, r0, r1);
     for (u64 bits = across & down; bits != 0; bits &= bits - 1)
       if (!visit(static_cast<std::size_t>(word) * 64 + static_cast<std::size_t>(std::countr_zero(bits)))) return;
   }

@@ -40,6 +40,20 @@ Vec2 unitOr0(Vec2 v) {
 
 bool sidelined(const Enemy& e) { return e.dead || e.warpIn > 0; }
 
+// Fills the levels of a run table above its first n entries: entry c of
+// level k is the or of entries c .. c + 2^k - 1.
+std::size_t runLevels(int n) { return static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(n))); }
+
+void fillRuns(std::vector<u64>& table, int n, int words) {
+  for (int k = 1; (1 << k) <= n; ++k) {
+    const std::size_t level = static_cast<std::size_t>(k) * n, below = level - n;
+    const int half = 1 << (k - 1);
+    for (int c = 0; c + (1 << k) <= n; ++c)
+      for (int w = 0; w < words; ++w)
+        table[(level + c) * words + w] = table[(below + c) * words + w] | table[(below + c + half) * words + w];
+  }
+}
+
 }  // namespace
 
 void World::rebuildGrid() {
@@ -60,8 +74,8 @@ void World::indexPlayers() {
   playersIndexed = false;
   if (gridCols <= 0 || gridRows <= 0) return;
   playerWords = static_cast<i32>((players.size() + 63) / 64);
-  playerColumns.assign(static_cast<std::size_t>(gridCols) * playerWords, 0);
-  playerRows.assign(static_cast<std::size_t>(gridRows) * playerWords, 0);
+  playerColumns.assign(runLevels(gridCols) * gridCols * playerWords, 0);
+  playerRows.assign(runLevels(gridRows) * gridRows * playerWords, 0);
   targets.resize(players.size());
   for (std::size_t i = 0; i < players.size(); ++i) {
     const Player& p = players[i];
@@ -72,6 +86,8 @@ void World::indexPlayers() {
     playerColumns[static_cast<std::size_t>(gridCellOf(p.move.pos.x, gridCols)) * playerWords + i / 64] |= bit;
     playerRows[static_cast<std::size_t>(gridCellOf(p.move.pos.y, gridRows)) * playerWords + i / 64] |= bit;
   }
+  fillRuns(playerColumns, gridCols, playerWords);
+  fillRuns(playerRows, gridRows, playerWords);
   playersIndexed = true;
 }
 
@@ -261,8 +277,7 @@ void World::separateCharacters() {
     for (std::size_t i = 0; i < enemies.size(); ++i) {
       if (sidelined(enemies[i])) continue;
       const Vec2 centre = enemies[i].pos;
-      forEnemiesNear(centre, enemies[i].radius + kPairReach, [&](u32 j) {
-        if (j <= i) return;
+      forLaterEnemiesNear(static_cast<u32>(i), centre, enemies[i].radius + kPairReach, [&](u32 j) {
         Enemy& a = enemies[i];
         Enemy& b = enemies[j];
         if (sidelined(b)) return;
