@@ -74,6 +74,12 @@ class World {
   std::vector<Target> targets;
   bool playersIndexed = false;
   std::vector<Enemy> pendingEnemies;
+  struct Body {
+    Vec2 pos;
+    f32 radius;
+    bool active;  // neither dead nor warping in
+  };
+  std::vector<Body> bodies;  // separateCharacters' working copy
   std::vector<Obstacle> blockers;
   std::vector<Blast> blasts;
   u16 nextPlayerId = 1;
@@ -312,9 +318,12 @@ void World::forLaterEnemiesNear(u32 after, Vec2 centre, f32 radius, Visitor&& vi
   const int r0 = gridCellOf(centre.y - radius, gridRows), r1 = gridCellOf(centre.y + radius, gridRows);
   for (int row = r0; row <= r1; ++row)
     for (int col = c0; col <= c1; ++col) {
-      // rebuildGrid lists each cell's enemies in index order.
+      // rebuildGrid lists each cell's enemies in index order: a cell whose
+      // last one comes up to `after` holds no later one.
       const std::vector<u32>& cell = grid[static_cast<std::size_t>(row) * gridCols + col];
-      for (auto j = std::upper_bound(cell.begin(), cell.end(), after); j != cell.end(); ++j) visit(*j);
+      if (cell.empty() || cell.back() <= after) continue;
+      for (const u32 j : cell)
+        if (j > after) visit(j);
     }
 }
 

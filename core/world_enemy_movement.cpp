@@ -16,6 +16,7 @@ constexpr f32 kSeparationReach = 34.0f;
 constexpr f32 kPairReach = 60.0f;
 constexpr f32 kMaxSeparation = 160.0f;
 constexpr f32 kBossPlayerPush = 3.0f;
+constexpr f32 kNoScore = 1e30f;  // target choice starts above every score
 // keepOffPlayers asks the player index this far beyond its reach and goes
 // back to the whole list once pushes carry the enemy farther than
 // kPushDrift from where it started.
@@ -160,15 +161,14 @@ Vec2 World::chaseDir(const Enemy& e, const Player& p) const {
 }
 
 Player* World::nearestPlayer(Vec2 pos, f32 maxDist, int room) {
-  Player* best = nullptr;
-  f32 bestScore = 1e30f;
   const f32 max2 = maxDist * maxDist;
   if (playersIndexed) {
-    // The same filters and sums over the same players in the same order. One
-    // left out stands more than maxDist + 1 off along an axis (the box edges
-    // round by far less than that unit), so its d2 is at least max2 and the
-    // whole list would skip it too. A player who died since the index drops
-    // out.
+    f32 bestScore = kNoScore;
+    // The same filters, sums and quotients over the same players in the same
+    // order. One left out stands more than maxDist + 1 off along an axis (the
+    // box edges round by far less than that unit), so its d2 is at least max2
+    // and the whole list would skip it too.
+    std::size_t pick = players.size();
     const Vec2 reach{maxDist + 1, maxDist + 1};
     forPlayersIn(pos - reach, pos + reach, [&](std::size_t i) {
       const Target& p = targets[i];
@@ -176,14 +176,19 @@ Player* World::nearestPlayer(Vec2 pos, f32 maxDist, int room) {
       const f32 d2 = distSq(p.pos, pos);
       if (d2 >= max2) return true;
       const f32 score = d2 / p.threat2;
-      if (score < bestScore && players[i].alive) {
+      if (score < bestScore) {
         bestScore = score;
-        best = &players[i];
+        pick = i;
       }
       return true;
     });
-    return best;
+    if (pick == players.size()) return nullptr;
+    // A winner still alive wins among the living too; one who died since the
+    // index leaves the choice to the whole list.
+    if (players[pick].alive) return &players[pick];
   }
+  Player* best = nullptr;
+  f32 bestScore = kNoScore;
   for (Player& p : players) {
     if (!p.alive || (room >= 0 && p.room != room)) continue;
     const f32 d2 = distSq(p.move.pos, pos);
@@ -273,27 +278,34 @@ bool World::keepOffPlayers(Enemy& e) {
 }
 
 void World::separateCharacters() {
+  // The pair tests read a compact copy of the bodies, written back with
+  // every push: nothing else moves an enemy here, or sets one aside.
+  bodies.resize(enemies.size());
+  for (std::size_t i = 0; i < enemies.size(); ++i)
+    bodies[i] = {enemies[i].pos, enemies[i].radius, !sidelined(enemies[i])};
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < enemies.size(); ++i) {
-      if (sidelined(enemies[i])) continue;
-      const Vec2 centre = enemies[i].pos;
-      forLaterEnemiesNear(static_cast<u32>(i), centre, enemies[i].radius + kPairReach, [&](u32 j) {
-        Enemy& a = enemies[i];
-        Enemy& b = enemies[j];
-        if (sidelined(b)) return;
+      if (!bodies[i].active) continue;
+      forLaterEnemiesNear(static_cast<u32>(i), bodies[i].pos, bodies[i].radius + kPairReach, [&](u32 j) {
+        Body& a = bodies[i];
+        Body& b = bodies[j];
+        if (!b.active) return;
         const Vec2 d = a.pos - b.pos;
         const f32 reach = a.radius + b.radius;
         const f32 d2 = lengthSq(d);
         if (!(d2 < reach * reach)) return;
+        Enemy& ea = enemies[i];
+        Enemy& eb = enemies[j];
         const f32 len = std::sqrt(d2);
-        const Vec2 n = len > 0.01f ? d / len : idAngle(a.id);
+        const Vec2 n = len > 0.01f ? d / len : idAngle(ea.id);
         const f32 overlap = reach - len;
         // Bosses hold their ground; everyone else shares the push.
-        const f32 share = a.kind == EnemyKind::Boss ? 0.0f : b.kind == EnemyKind::Boss ? 1.0f : 0.5f;
-        if (share > 0) a.pos = map.moveCircle(a.pos, n * overlap * share, wallRadius(a));
-        if (share < 1) b.pos = map.moveCircle(b.pos, -n * overlap * (1 - share), wallRadius(b));
+        const f32 share = ea.kind == EnemyKind::Boss ? 0.0f : eb.kind == EnemyKind::Boss ? 1.0f : 0.5f;
+        if (share > 0) a.pos = ea.pos = map.moveCircle(ea.pos, n * overlap * share, wallRadius(ea));
+        if (share < 1) b.pos = eb.pos = map.moveCircle(eb.pos, -n * overlap * (1 - share), wallRadius(eb));
       });
       keepOffPlayers(enemies[i]);
+      bodies[i].pos = enemies[i].pos;
     }
   }
 }
