@@ -72,6 +72,13 @@ class World {
     i32 room;
   };
   std::vector<Target> targets;
+  // By enemy index, where keepOffPlayers last left each enemy unpushed while
+  // the index holds, and the reach it had: from there no player pushes it.
+  struct Unpushed {
+    Vec2 pos;
+    f32 need;
+  };
+  std::vector<Unpushed> unpushed;
   bool playersIndexed = false;
   std::vector<Enemy> pendingEnemies;
   struct Body {

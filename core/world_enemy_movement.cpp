@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "core/world.h"
 
@@ -78,6 +80,8 @@ void World::indexPlayers() {
   playerColumns.assign(runLevels(gridCols) * gridCols * playerWords, 0);
   playerRows.assign(runLevels(gridRows) * gridRows * playerWords, 0);
   targets.resize(players.size());
+  const f32 none = std::numeric_limits<f32>::quiet_NaN();  // equal to nothing
+  unpushed.assign(enemies.size(), {{none, none}, none});
   for (std::size_t i = 0; i < players.size(); ++i) {
     const Player& p = players[i];
     if (!p.alive) continue;
@@ -231,6 +235,15 @@ void World::moveEnemy(Enemy& e, Vec2 want, f32 response) {
 bool World::keepOffPlayers(Enemy& e) {
   const f32 need = e.radius + kBodyRadius;
   const Vec2 from = e.pos;
+  // Players neither move nor come back while the index holds, so an enemy
+  // still where it was last left unpushed, as big, is not pushed now either
+  // (a signed zero changes no difference it takes).
+  Unpushed* still = nullptr;
+  const std::less<const Enemy*> below;
+  if (playersIndexed && !below(&e, enemies.data()) && below(&e, enemies.data() + enemies.size())) {
+    still = &unpushed[static_cast<std::size_t>(&e - enemies.data())];
+    if (still->pos == from && still->need == need) return false;
+  }
   bool moved = false;
   auto pushOff = [&](const Player& p) {
     if (!p.alive || p.move.dashTime > 0) return;  // a dash passes through
@@ -273,6 +286,8 @@ bool World::keepOffPlayers(Enemy& e) {
     // A push deep into a corner can leave the centre in a wall tile with no
     // open side, where resolving cannot get it out: slide there instead.
     if (map.circleBlocked(e.pos, r)) e.pos = map.moveCircle(from, pushed - from, r);
+  } else if (still) {
+    *still = {from, need};
   }
   return moved;
 }
