@@ -51,7 +51,8 @@ Sense sense(const World& w, const Enemy& e, Player& t) {
   const Vec2 d = t.move.pos - e.pos;
   s.m = length(d);
   if (s.m > 0.01f) s.dir = d / s.m;
-  s.angle = std::atan2(s.dir.y, s.dir.x);
+  // A Scout turns along its run and asks for the angle only when it stands.
+  if (e.kind != EnemyKind::Scout) s.angle = std::atan2(s.dir.y, s.dir.x);
   if (needsSight(e.kind)) s.sight = !w.map.raycast(e.pos, t.move.pos, nullptr, false);
   const bool haste = e.buffs[idx(BuffId::Haste)] > 0;
   s.speed = haste ? enemyInfo(e.kind).speed * 1.35f : enemyInfo(e.kind).speed;
@@ -98,7 +99,7 @@ void scout(World& w, Enemy& e, const Sense& s) {
   const f32 weave = 0.45f * std::sin(0.11f * static_cast<f32>(w.tick) + 1.7f * static_cast<f32>(e.id));
   const Vec2 run = unitOr0({c.x - c.y * weave, c.y + c.x * weave});
   w.moveEnemy(e, run * s.speed, kSpeedResponse);
-  const f32 heading = lengthSq(e.vel) > 1 ? std::atan2(e.vel.y, e.vel.x) : s.angle;
+  const f32 heading = lengthSq(e.vel) > 1 ? std::atan2(e.vel.y, e.vel.x) : std::atan2(s.dir.y, s.dir.x);
   turnToward(e, heading, 1.0f / 6.0f);
   if (s.m < e.radius + 17 && e.contactCooldown <= 0) {
     w.damagePlayer(*s.t, s.power * 8);
