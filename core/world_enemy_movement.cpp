@@ -117,9 +117,10 @@ void World::rebuildFlow() {
     const int col = t % w, row = t / w;
     const int next[4][2] = {{col + 1, row}, {col - 1, row}, {col, row + 1}, {col, row - 1}};
     for (const auto& n : next) {
-      if (map.blocksMove(n[0], n[1])) continue;
+      // Most neighbours are reached already: that test first, it is cheaper.
+      if (!map.inside(n[0], n[1])) continue;
       const int nt = map.index(n[0], n[1]);
-      if (flow[nt] != kFlowUnreached) continue;
+      if (flow[nt] != kFlowUnreached || map.blocksMove(n[0], n[1])) continue;
       flow[nt] = static_cast<u16>(d + 1);
       flowQueue.push_back(nt);
     }
