@@ -183,7 +183,15 @@ void Map::resolveCircle(Vec2& p, f32 r) const {
 Vec2 Map::moveCircle(Vec2 from, Vec2 delta, f32 r) const {
   // A non-finite delta would make the step count meaningless: no move.
   if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) return from;
-  const f32 steps = std::ceil(length(delta) / std::max(r * 0.5f, 2.0f));
+  const f32 len = length(delta), stride = std::max(r * 0.5f, 2.0f);
+  if (len <= stride) {
+    // One step, as below: len / stride is at most 1, so its ceiling is 0 or
+    // 1 and the step is delta / 1, delta itself.
+    Vec2 p = from + delta;
+    resolveCircle(p, r);
+    return p;
+  }
+  const f32 steps = std::ceil(len / stride);
   const int n = std::max(1, static_cast<int>(std::min(steps, kMaxMoveSteps)));
   const Vec2 part = delta / static_cast<f32>(n);
   Vec2 p = from;
