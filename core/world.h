@@ -51,6 +51,7 @@ class World {
   u32 envTick = 0;
   std::vector<u16> flow;        // steps to the nearest player per tile
   std::vector<i32> flowQueue;   // breadth-first queue, kept between rebuilds
+  std::vector<u8> flowWalls;    // tiles a rebuild found blocking
   std::vector<std::vector<u32>> grid;
   std::vector<i32> gridUsed;    // cells that are not empty
   i32 gridCols = 0;

@@ -98,6 +98,7 @@ void World::indexPlayers() {
 
 void World::rebuildFlow() {
   flow.assign(map.tiles.size(), kFlowUnreached);
+  flowWalls.assign(map.tiles.size(), 0);
   flowQueue.clear();
   for (const Player& p : players) {
     if (!p.alive) continue;
@@ -117,10 +118,15 @@ void World::rebuildFlow() {
     const int col = t % w, row = t / w;
     const int next[4][2] = {{col + 1, row}, {col - 1, row}, {col, row + 1}, {col, row - 1}};
     for (const auto& n : next) {
-      // Most neighbours are reached already: that test first, it is cheaper.
+      // Most neighbours are reached already or known to block: those tests
+      // first, they are cheaper, and a tile's blocking is asked only once.
       if (!map.inside(n[0], n[1])) continue;
       const int nt = map.index(n[0], n[1]);
-      if (flow[nt] != kFlowUnreached || map.blocksMove(n[0], n[1])) continue;
+      if (flow[nt] != kFlowUnreached || flowWalls[nt]) continue;
+      if (map.blocksMove(n[0], n[1])) {
+        flowWalls[nt] = 1;
+        continue;
+      }
       flow[nt] = static_cast<u16>(d + 1);
       flowQueue.push_back(nt);
     }
