@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/world.h"
+#include "tests/alloc_counter.h"
 #include "tests/digest.h"
 
 namespace zor {
@@ -166,6 +167,40 @@ TEST(CrowdReplay, SixtyFourPlayersOnSeveralLevelsMatchPinnedHashes) {
     EXPECT_EQ(h.trace, c.trace) << std::hex << "0x" << h.trace;
     EXPECT_EQ(h.state, c.state) << std::hex << "0x" << h.state;
   }
+}
+
+// The player index, the distance field and the enemies' movement queries
+// keep their storage from tick to tick. (The grid's cells grow while the
+// crowd spreads into them, so it is rebuilt outside the count.)
+TEST(CrowdReplay, MovementQueriesAllocateNothingOnceWarm) {
+  WorldConfig cfg;
+  cfg.seed = 33;
+  cfg.startLevel = 6;
+  World w(cfg);
+  placeEveryWave(w);
+  for (int i = 0; i < 64; ++i) {
+    Player& p = *w.player(w.addPlayer("crowd" + std::to_string(i), static_cast<PlayerClass>(i % 3)));
+    p.immortal = 1;
+    const Room& room = w.map.rooms[i % w.map.rooms.size()];
+    Vec2 at;
+    if (w.randomFreeCell(room, at, 0)) p.move.pos = at;
+  }
+  for (int t = 0; t < 5; ++t) w.step();
+  int counted = 0;
+  for (int t = 0; t < 20; ++t) {
+    w.rebuildGrid();
+    test::countAllocations(true);
+    w.rebuildFlow();
+    w.indexPlayers();
+    for (Enemy& e : w.enemies) {
+      if (const Player* p = w.nearestPlayer(e.pos, 1200, -1)) w.moveEnemy(e, w.chaseDir(e, *p) * 100.0f, 10);
+    }
+    w.separateCharacters();
+    w.playersIndexed = false;
+    test::countAllocations(false);
+    counted += test::allocationsCounted();
+  }
+  EXPECT_EQ(counted, 0);
 }
 
 }  // namespace
