@@ -3,7 +3,6 @@
 // Each topic of the tick lives in its own core/world_*.cpp.
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
