@@ -11,6 +11,7 @@ constexpr int kMaxPasses = 6;
 constexpr int kMaxRayCells = 4096;
 // Far enough outside any map to block, small enough to never overflow.
 constexpr f32 kFarCell = 1.0e6f;
+constexpr f32 kFastTileLimit = 4.0e6f;  // products of tiles and kTile stay exact below this
 // A single move is split into at most this many sub-steps.
 constexpr f32 kMaxMoveSteps = 65536.0f;
 
@@ -54,6 +55,18 @@ u64 wide(i32 v) { return static_cast<u64>(static_cast<i64>(v)); }
 }  // namespace
 
 int tileOf(f32 v) {
+  // Over the map's range, floor(v / kTile) of the rounded quotient without
+  // the division: a float below a multiple 40 n lies at least 0.8 ulp(n)
+  // below n once divided, so the quotient never rounds up onto an integer
+  // and the floor of the exact quotient is the same. A product estimate is
+  // within one of it, and exact comparisons settle it (checked over every
+  // float).
+  if (v >= 1.0f && v < kFastTileLimit) {
+    const int c = static_cast<int>(v * (1.0f / kTile));
+    if (static_cast<f32>(c) * kTile > v) return c - 1;
+    if (static_cast<f32>(c + 1) * kTile <= v) return c + 1;
+    return c;
+  }
   const f32 c = std::floor(v / kTile);
   if (!(c > -kFarCell)) return -static_cast<int>(kFarCell);
   if (!(c < kFarCell)) return static_cast<int>(kFarCell);
@@ -170,7 +183,15 @@ void Map::resolveCircle(Vec2& p, f32 r) const {
 Vec2 Map::moveCircle(Vec2 from, Vec2 delta, f32 r) const {
   // A non-finite delta would make the step count meaningless: no move.
   if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) return from;
-  const f32 steps = std::ceil(length(delta) / std::max(r * 0.5f, 2.0f));
+  const f32 len = length(delta), stride = std::max(r * 0.5f, 2.0f);
+  if (len <= stride) {
+    // One step, as below: len / stride is at most 1, so its ceiling is 0 or
+    // 1 and the step is delta / 1, delta itself.
+    Vec2 p = from + delta;
+    resolveCircle(p, r);
+    return p;
+  }
+  const f32 steps = std::ceil(len / stride);
   const int n = std::max(1, static_cast<int>(std::min(steps, kMaxMoveSteps)));
   const Vec2 part = delta / static_cast<f32>(n);
   Vec2 p = from;

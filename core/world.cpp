@@ -124,9 +124,12 @@ void World::step() {
   for (std::size_t i = 0; i < players.size(); ++i) updatePlayer(players[i]);
   if ((tick & 7u) == 1) rebuildFlow();
   updateRooms();
+  // No player moves from here until the bullets have flown.
+  indexPlayers();
   updateEnemies();
   separateCharacters();
   updateBullets();
+  playersIndexed = false;
   updateHazards();
   updateMines();
   updateBlasts();

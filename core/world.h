@@ -3,6 +3,7 @@
 // Each topic of the tick lives in its own core/world_*.cpp.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -49,11 +50,43 @@ class World {
   u32 envTick = 0;
   std::vector<u16> flow;        // steps to the nearest player per tile
   std::vector<i32> flowQueue;   // breadth-first queue, kept between rebuilds
+  std::vector<u8> flowWalls;    // tiles a rebuild found blocking
   std::vector<std::vector<u32>> grid;
   std::vector<i32> gridUsed;    // cells that are not empty
   i32 gridCols = 0;
   i32 gridRows = 0;
+  // The living players as they stand once they have moved, for the enemies'
+  // and bullets' queries of the tick: one bit per player index (playerWords
+  // words) in the grid column and the grid row it stands in, each table with
+  // the ors of runs of 2, 4, 8... columns or rows above it, and each player's
+  // targeting data by player index. Valid only while playersIndexed: step()
+  // sets it after the players have moved and clears it after the bullets,
+  // while no player moves, joins or comes back to life (one that dies is
+  // checked again where it matters).
+  std::vector<u64> playerColumns;
+  std::vector<u64> playerRows;
+  i32 playerWords = 0;
+  struct Target {
+    Vec2 pos;
+    f32 threat2;  // class threat squared
+    i32 room;
+  };
+  std::vector<Target> targets;
+  // By enemy index, where keepOffPlayers last left each enemy unpushed while
+  // the index holds, and the reach it had: from there no player pushes it.
+  struct Unpushed {
+    Vec2 pos;
+    f32 need;
+  };
+  std::vector<Unpushed> unpushed;
+  bool playersIndexed = false;
   std::vector<Enemy> pendingEnemies;
+  struct Body {
+    Vec2 pos;
+    f32 radius;
+    bool active;  // neither dead nor warping in
+  };
+  std::vector<Body> bodies;  // separateCharacters' working copy
   std::vector<Obstacle> blockers;
   std::vector<Blast> blasts;
   u16 nextPlayerId = 1;
@@ -190,10 +223,20 @@ class World {
   // Spatial grid, flow field and enemy movement.
   static constexpr f32 kCellSize = 96.0f;
   void rebuildGrid();
+  void indexPlayers();
+  // Calls visit(index into players), in list order, for every indexed player
+  // in the grid cells the box lo..hi touches, until visit returns false: one
+  // left out stands outside the box (NaN positions aside). Only while
+  // playersIndexed.
+  template <class Visitor>
+  void forPlayersIn(Vec2 lo, Vec2 hi, Visitor&& visit) const;
   // Calls visit(index into enemies) for every enemy listed in the cells the
   // square centre +- radius touches; the visitor does its own filtering.
   template <class Visitor>
   void forEnemiesNear(Vec2 centre, f32 radius, Visitor&& visit) const;
+  // The same, skipping the indices up to `after`.
+  template <class Visitor>
+  void forLaterEnemiesNear(u32 after, Vec2 centre, f32 radius, Visitor&& visit) const;
   void rebuildFlow();
   Vec2 flowDir(Vec2 pos) const;
   Vec2 chaseDir(const Enemy& e, const Player& p) const;
@@ -243,11 +286,18 @@ void applyAccountProps(Player& p, const AccountProps& props);
 inline constexpr u16 kFlowUnreached = 0xffff;
 
 // Grid cell of a coordinate, clamped to [0, cells - 1]; NaN lands in cell 0.
+// This is floor(v / kCellSize) of the rounded quotient, found without the
+// division: a float below a multiple 96 n lies at least 0.67 ulp(n) below n
+// once divided, so the quotient never rounds up onto an integer, and the
+// floor of the exact quotient is the same. A product estimate is within one
+// of it, and exact comparisons settle it (checked over every float).
 inline int gridCellOf(f32 v, int cells) {
-  const f32 c = std::floor(v / World::kCellSize);
-  if (!(c > 0)) return 0;
-  if (c >= static_cast<f32>(cells - 1)) return cells - 1;
-  return static_cast<int>(c);
+  if (!(v > 0)) return 0;
+  if (v >= World::kCellSize * static_cast<f32>(cells - 1)) return cells - 1;
+  const int c = static_cast<int>(v * (1.0f / World::kCellSize));
+  if (static_cast<f32>(c) * World::kCellSize > v) return c - 1;
+  if (static_cast<f32>(c + 1) * World::kCellSize <= v) return c + 1;
+  return c;
 }
 
 template <class Visitor>
@@ -258,6 +308,42 @@ void World::forEnemiesNear(Vec2 centre, f32 radius, Visitor&& visit) const {
   for (int row = r0; row <= r1; ++row)
     for (int col = c0; col <= c1; ++col)
       for (const u32 i : grid[static_cast<std::size_t>(row) * gridCols + col]) visit(i);
+}
+
+// The or of entries lo..hi of a table of n entries (words words each) with
+// the ors of runs of 2^k entries stacked above it: two overlapping runs.
+inline u64 runOr(const std::vector<u64>& table, int n, int words, int word, int lo, int hi) {
+  const int k = std::bit_width(static_cast<unsigned>(hi - lo + 1)) - 1;
+  const std::size_t level = static_cast<std::size_t>(k) * n;
+  return table[(level + lo) * words + word] | table[(level + hi - (1 << k) + 1) * words + word];
+}
+
+template <class Visitor>
+void World::forLaterEnemiesNear(u32 after, Vec2 centre, f32 radius, Visitor&& visit) const {
+  if (gridCols <= 0 || gridRows <= 0) return;
+  const int c0 = gridCellOf(centre.x - radius, gridCols), c1 = gridCellOf(centre.x + radius, gridCols);
+  const int r0 = gridCellOf(centre.y - radius, gridRows), r1 = gridCellOf(centre.y + radius, gridRows);
+  for (int row = r0; row <= r1; ++row)
+    for (int col = c0; col <= c1; ++col) {
+      // rebuildGrid lists each cell's enemies in index order: a cell whose
+      // last one comes up to `after` holds no later one.
+      const std::vector<u32>& cell = grid[static_cast<std::size_t>(row) * gridCols + col];
+      if (cell.empty() || cell.back() <= after) continue;
+      for (const u32 j : cell)
+        if (j > after) visit(j);
+    }
+}
+
+template <class Visitor>
+void World::forPlayersIn(Vec2 lo, Vec2 hi, Visitor&& visit) const {
+  const int c0 = gridCellOf(lo.x, gridCols), c1 = gridCellOf(hi.x, gridCols);
+  const int r0 = gridCellOf(lo.y, gridRows), r1 = gridCellOf(hi.y, gridRows);
+  for (int word = 0; word < playerWords; ++word) {
+    const u64 across = runOr(playerColumns, gridCols, playerWords, word, c0, c1);
+    const u64 down = runOr(playerRows, gridRows, playerWords, word, r0, r1);
+    for (u64 bits = across & down; bits != 0; bits &= bits - 1)
+      if (!visit(static_cast<std::size_t>(word) * 64 + static_cast<std::size_t>(std::countr_zero(bits)))) return;
+  }
 }
 
 }  // namespace zor

@@ -39,13 +39,27 @@ u8 splashKind(const Bullet& b) { return static_cast<u8>(b.fromPlayer ? BlastKind
 // The living player the segment touches first (the earlier one on a tie).
 Player* firstPlayerTouched(World& w, Vec2 s, Vec2 e, f32 reach, u16 skipId, f32& at) {
   Player* target = nullptr;
-  for (Player& p : w.players) {
-    if (!p.alive || (skipId != 0 && p.id == skipId)) continue;
+  auto consider = [&](Player& p) {
+    if (!p.alive || (skipId != 0 && p.id == skipId)) return;
     const f32 t = contact(s, e, p.move.pos, reach);
     if (t >= 0 && (!target || t < at)) {
       target = &p;
       at = t;
     }
+  };
+  // A player the segment touches stands within reach of it, and rounding in
+  // contact moves a touch by well under a unit at this scale; so a player the
+  // index leaves out, more than reach + 8 off the segment's box along an
+  // axis, could not be touched.
+  if (w.playersIndexed) {
+    const Vec2 margin{reach + 8, reach + 8};
+    const Vec2 lo{std::min(s.x, e.x), std::min(s.y, e.y)}, hi{std::max(s.x, e.x), std::max(s.y, e.y)};
+    w.forPlayersIn(lo - margin, hi + margin, [&](std::size_t i) {
+      consider(w.players[i]);
+      return true;
+    });
+  } else {
+    for (Player& p : w.players) consider(p);
   }
   return target;
 }

@@ -28,31 +28,39 @@ Vec2 unitOr0(Vec2 v) {
 
 void lower(f32& timer, f32 floor) { timer = std::max(timer - kDt, floor); }
 
-// What an awake enemy knows about its target this tick. Sight costs a ray,
-// so it is traced only for the kinds that ask.
+// What an awake enemy knows about its target this tick.
 struct Sense {
   Player* t = nullptr;
   f32 m = 0;
   Vec2 dir{1, 0};
   f32 angle = 0;
-  bool sight = false;
   f32 speed = 0;
   f32 power = 0;
   f32 pace = 1;
+  Vec2 from, to;         // where it and its target stood
+  mutable i8 seen = -1;  // the sight ray's answer once traced
 };
 
-bool needsSight(EnemyKind k) {
-  return k == EnemyKind::Gunner || k == EnemyKind::Bomber || k == EnemyKind::Lancer || k == EnemyKind::Elite;
+// Sight: the shot-rule ray from where the enemy stood to its target hits
+// nothing. A ray is dear, so it is traced only when a behaviour asks, after
+// its cheaper tests; from the positions of the moment it sensed, and neither
+// the map's walls nor the players change in between, so the answer is the
+// one it would have had then.
+bool sees(const World& w, const Sense& s) {
+  if (s.seen < 0) s.seen = w.map.raycast(s.from, s.to, nullptr, false) ? 0 : 1;
+  return s.seen != 0;
 }
 
-Sense sense(const World& w, const Enemy& e, Player& t) {
+Sense sense(const Enemy& e, Player& t) {
   Sense s;
   s.t = &t;
   const Vec2 d = t.move.pos - e.pos;
   s.m = length(d);
   if (s.m > 0.01f) s.dir = d / s.m;
-  s.angle = std::atan2(s.dir.y, s.dir.x);
-  if (needsSight(e.kind)) s.sight = !w.map.raycast(e.pos, t.move.pos, nullptr, false);
+  // A Scout turns along its run and asks for the angle only when it stands.
+  if (e.kind != EnemyKind::Scout) s.angle = std::atan2(s.dir.y, s.dir.x);
+  s.from = e.pos;
+  s.to = t.move.pos;
   const bool haste = e.buffs[idx(BuffId::Haste)] > 0;
   s.speed = haste ? enemyInfo(e.kind).speed * 1.35f : enemyInfo(e.kind).speed;
   s.power = e.buffs[idx(BuffId::Fury)] > 0 ? e.damageMul * 1.5f : e.damageMul;
@@ -81,7 +89,7 @@ void strafeClock(World& w, Enemy& e, f32 base, f32 spread) {
 
 // Gunners, Lancers and Elites hold a distance R from the target.
 void keepRange(World& w, Enemy& e, const Sense& s, f32 range) {
-  if (s.sight && s.m <= 1.15f * range) {
+  if (s.m <= 1.15f * range && sees(w, s)) {
     if (s.m < 0.5f * range) {
       w.moveEnemy(e, -s.dir * (0.8f * s.speed), kSpeedResponse);
       return;
@@ -98,7 +106,7 @@ void scout(World& w, Enemy& e, const Sense& s) {
   const f32 weave = 0.45f * std::sin(0.11f * static_cast<f32>(w.tick) + 1.7f * static_cast<f32>(e.id));
   const Vec2 run = unitOr0({c.x - c.y * weave, c.y + c.x * weave});
   w.moveEnemy(e, run * s.speed, kSpeedResponse);
-  const f32 heading = lengthSq(e.vel) > 1 ? std::atan2(e.vel.y, e.vel.x) : s.angle;
+  const f32 heading = lengthSq(e.vel) > 1 ? std::atan2(e.vel.y, e.vel.x) : std::atan2(s.dir.y, s.dir.x);
   turnToward(e, heading, 1.0f / 6.0f);
   if (s.m < e.radius + 17 && e.contactCooldown <= 0) {
     w.damagePlayer(*s.t, s.power * 8);
@@ -109,7 +117,7 @@ void scout(World& w, Enemy& e, const Sense& s) {
 void gunner(World& w, Enemy& e, const Sense& s) {
   turnToward(e, s.angle, 2.0f / 15.0f);
   keepRange(w, e, s, 300);
-  if (s.sight && s.m < 1.7f * 300 && e.fireCooldown <= 0) {
+  if (e.fireCooldown <= 0 && s.m < 1.7f * 300 && sees(w, s)) {
     const f32 u = w.rng.unit();
     w.enemyFire(e, s.angle + 0.18f * u - 0.09f, BulletKind::EnemyShot, 340, s.power * 8, 3, true);
     const f32 v = w.rng.unit();
@@ -130,7 +138,7 @@ void bomber(World& w, Enemy& e, const Sense& s) {
     return;
   }
   w.moveEnemy(e, c * s.speed, kSpeedResponse);
-  if (s.m < 46 + 13 && s.sight) {
+  if (s.m < 46 + 13 && sees(w, s)) {
     e.state = 1;
     e.actionTimer = 0.5f;
     e.telegraph = 1;
@@ -142,7 +150,7 @@ void lancer(World& w, Enemy& e, const Sense& s) {
     w.moveEnemy(e, {}, kSpeedResponse);
     e.actionTimer -= kDt;
     if (e.actionTimer > 0.18f) turnToward(e, s.angle, 0.1f);
-    if (e.actionTimer > 0.3f && !s.sight) {
+    if (e.actionTimer > 0.3f && !sees(w, s)) {
       // Lost sight early in the charge: give up and try again soon.
       e.state = 0;
       e.telegraph = 0;
@@ -157,7 +165,7 @@ void lancer(World& w, Enemy& e, const Sense& s) {
   }
   turnToward(e, s.angle, 0.1f);
   keepRange(w, e, s, 480);
-  if (s.sight && s.m < 1.25f * 480 && e.fireCooldown <= 0) {
+  if (e.fireCooldown <= 0 && s.m < 1.25f * 480 && sees(w, s)) {
     e.state = 1;
     e.actionTimer = 0.8f;
     e.telegraph = 1;
@@ -221,7 +229,7 @@ void elite(World& w, Enemy& e, const Sense& s) {
     turnToward(e, s.angle, 2.0f / 15.0f);
     keepRange(w, e, s, kRange);
     if (e.counter < 1) {
-      if (s.sight && s.m < 1.6f * kRange && e.fireCooldown <= 0) e.counter = 3;
+      if (e.fireCooldown <= 0 && s.m < 1.6f * kRange && sees(w, s)) e.counter = 3;
     } else if (e.fireCooldown <= 0) {
       const f32 u = w.rng.unit();
       w.enemyFire(e, s.angle + 0.12f * u - 0.06f, BulletKind::EnemyShot, 400, s.power * 11, 3, true);
@@ -229,7 +237,7 @@ void elite(World& w, Enemy& e, const Sense& s) {
       e.fireCooldown = e.counter > 0 ? 0.13f : s.pace * 1.7f;
     }
     e.actionTimer -= kDt;
-    if (e.actionTimer <= 0 && s.sight && s.m > 90 && s.m < 380) {
+    if (e.actionTimer <= 0 && s.m > 90 && s.m < 380 && sees(w, s)) {
       e.state = 1;
       e.actionTimer = 0.42f;
       e.telegraph = 1;
@@ -310,7 +318,7 @@ void World::updateEnemy(Enemy& e) {
         updateBoss(e, *t, length(t->move.pos - e.pos));
         return;
       }
-      const Sense s = sense(*this, e, *t);
+      const Sense s = sense(e, *t);
       switch (e.kind) {
         case EnemyKind::Scout: scout(*this, e, s); break;
         case EnemyKind::Gunner: gunner(*this, e, s); break;

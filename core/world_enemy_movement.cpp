@@ -2,7 +2,10 @@
 // breadth-first distance field seeded at the players, target choice, one
 // movement step with separation, and the pushes that keep bodies apart.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "core/world.h"
 
@@ -15,6 +18,12 @@ constexpr f32 kSeparationReach = 34.0f;
 constexpr f32 kPairReach = 60.0f;
 constexpr f32 kMaxSeparation = 160.0f;
 constexpr f32 kBossPlayerPush = 3.0f;
+constexpr f32 kNoScore = 1e30f;  // target choice starts above every score
+// keepOffPlayers asks the player index this far beyond its reach and goes
+// back to the whole list once pushes carry the enemy farther than
+// kPushDrift from where it started.
+constexpr f32 kPushMargin = 48.0f;
+constexpr f32 kPushDrift = kPushMargin - 1.0f;
 
 f32 wallRadius(const Enemy& e) {
   return std::min(e.radius, e.kind == EnemyKind::Boss ? 34.0f : 17.0f);
@@ -34,6 +43,20 @@ Vec2 unitOr0(Vec2 v) {
 
 bool sidelined(const Enemy& e) { return e.dead || e.warpIn > 0; }
 
+// Fills the levels of a run table above its first n entries: entry c of
+// level k is the or of entries c .. c + 2^k - 1.
+std::size_t runLevels(int n) { return static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(n))); }
+
+void fillRuns(std::vector<u64>& table, int n, int words) {
+  for (int k = 1; (1 << k) <= n; ++k) {
+    const std::size_t level = static_cast<std::size_t>(k) * n, below = level - n;
+    const int half = 1 << (k - 1);
+    for (int c = 0; c + (1 << k) <= n; ++c)
+      for (int w = 0; w < words; ++w)
+        table[(level + c) * words + w] = table[(below + c) * words + w] | table[(below + c + half) * words + w];
+  }
+}
+
 }  // namespace
 
 void World::rebuildGrid() {
@@ -50,8 +73,32 @@ void World::rebuildGrid() {
   }
 }
 
+void World::indexPlayers() {
+  playersIndexed = false;
+  if (gridCols <= 0 || gridRows <= 0) return;
+  playerWords = static_cast<i32>((players.size() + 63) / 64);
+  playerColumns.assign(runLevels(gridCols) * gridCols * playerWords, 0);
+  playerRows.assign(runLevels(gridRows) * gridRows * playerWords, 0);
+  targets.resize(players.size());
+  const f32 none = std::numeric_limits<f32>::quiet_NaN();  // equal to nothing
+  unpushed.assign(enemies.size(), {{none, none}, none});
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const Player& p = players[i];
+    if (!p.alive) continue;
+    const f32 threat = classInfo(p.playerClass).threat;
+    targets[i] = {p.move.pos, threat * threat, p.room};
+    const u64 bit = u64{1} << (i % 64);
+    playerColumns[static_cast<std::size_t>(gridCellOf(p.move.pos.x, gridCols)) * playerWords + i / 64] |= bit;
+    playerRows[static_cast<std::size_t>(gridCellOf(p.move.pos.y, gridRows)) * playerWords + i / 64] |= bit;
+  }
+  fillRuns(playerColumns, gridCols, playerWords);
+  fillRuns(playerRows, gridRows, playerWords);
+  playersIndexed = true;
+}
+
 void World::rebuildFlow() {
   flow.assign(map.tiles.size(), kFlowUnreached);
+  flowWalls.assign(map.tiles.size(), 0);
   flowQueue.clear();
   for (const Player& p : players) {
     if (!p.alive) continue;
@@ -71,9 +118,15 @@ void World::rebuildFlow() {
     const int col = t % w, row = t / w;
     const int next[4][2] = {{col + 1, row}, {col - 1, row}, {col, row + 1}, {col, row - 1}};
     for (const auto& n : next) {
-      if (map.blocksMove(n[0], n[1])) continue;
+      // Most neighbours are reached already or known to block: those tests
+      // first, they are cheaper, and a tile's blocking is asked only once.
+      if (!map.inside(n[0], n[1])) continue;
       const int nt = map.index(n[0], n[1]);
-      if (flow[nt] != kFlowUnreached) continue;
+      if (flow[nt] != kFlowUnreached || flowWalls[nt]) continue;
+      if (map.blocksMove(n[0], n[1])) {
+        flowWalls[nt] = 1;
+        continue;
+      }
       flow[nt] = static_cast<u16>(d + 1);
       flowQueue.push_back(nt);
     }
@@ -119,9 +172,34 @@ Vec2 World::chaseDir(const Enemy& e, const Player& p) const {
 }
 
 Player* World::nearestPlayer(Vec2 pos, f32 maxDist, int room) {
-  Player* best = nullptr;
-  f32 bestScore = 1e30f;
   const f32 max2 = maxDist * maxDist;
+  if (playersIndexed) {
+    f32 bestScore = kNoScore;
+    // The same filters, sums and quotients over the same players in the same
+    // order. One left out stands more than maxDist + 1 off along an axis (the
+    // box edges round by far less than that unit), so its d2 is at least max2
+    // and the whole list would skip it too.
+    std::size_t pick = players.size();
+    const Vec2 reach{maxDist + 1, maxDist + 1};
+    forPlayersIn(pos - reach, pos + reach, [&](std::size_t i) {
+      const Target& p = targets[i];
+      if (room >= 0 && p.room != room) return true;
+      const f32 d2 = distSq(p.pos, pos);
+      if (d2 >= max2) return true;
+      const f32 score = d2 / p.threat2;
+      if (score < bestScore) {
+        bestScore = score;
+        pick = i;
+      }
+      return true;
+    });
+    if (pick == players.size()) return nullptr;
+    // A winner still alive wins among the living too; one who died since the
+    // index leaves the choice to the whole list.
+    if (players[pick].alive) return &players[pick];
+  }
+  Player* best = nullptr;
+  f32 bestScore = kNoScore;
   for (Player& p : players) {
     if (!p.alive || (room >= 0 && p.room != room)) continue;
     const f32 d2 = distSq(p.move.pos, pos);
@@ -164,18 +242,50 @@ void World::moveEnemy(Enemy& e, Vec2 want, f32 response) {
 bool World::keepOffPlayers(Enemy& e) {
   const f32 need = e.radius + kBodyRadius;
   const Vec2 from = e.pos;
+  // Players neither move nor come back while the index holds, so an enemy
+  // still where it was last left unpushed, as big, is not pushed now either
+  // (a signed zero changes no difference it takes).
+  Unpushed* still = nullptr;
+  const std::less<const Enemy*> below;
+  if (playersIndexed && !below(&e, enemies.data()) && below(&e, enemies.data() + enemies.size())) {
+    still = &unpushed[static_cast<std::size_t>(&e - enemies.data())];
+    if (still->pos == from && still->need == need) return false;
+  }
   bool moved = false;
-  for (const Player& p : players) {
-    if (!p.alive || p.move.dashTime > 0) continue;  // a dash passes through
+  auto pushOff = [&](const Player& p) {
+    if (!p.alive || p.move.dashTime > 0) return;  // a dash passes through
     const Vec2 d = e.pos - p.move.pos;
     const f32 d2 = lengthSq(d);
-    if (!(d2 < need * need)) continue;
+    if (!(d2 < need * need)) return;
     const f32 len = std::sqrt(d2);
     const Vec2 n = len > 0.01f ? d / len : idAngle(e.id);
     const f32 overlap = need - len;
     e.pos += n * (e.kind == EnemyKind::Boss ? std::min(overlap, kBossPlayerPush) : overlap);
     moved = true;
+  };
+
+  // A player the index leaves out stands more than need + kPushMargin from
+  // `from` along an axis (the box edges round by far less than a unit).
+  // While pushes keep e within kPushDrift of `from` on both axes, that player
+  // stays more than need + 1 away and the whole list would not push e either.
+  // Once a push carries e farther, the whole list takes over after that
+  // player. Players come in list order either way.
+  std::size_t rest = 0;  // players from here on go through the whole list
+  if (playersIndexed) {
+    rest = players.size();
+    const Vec2 reach{need + kPushMargin, need + kPushMargin};
+    forPlayersIn(from - reach, from + reach, [&](std::size_t i) {
+      // The test pushOff starts with, on the same floats, without reaching
+      // into the player's record.
+      if (!(distSq(e.pos, targets[i].pos) < need * need)) return true;
+      pushOff(players[i]);
+      if (std::abs(e.pos.x - from.x) <= kPushDrift && std::abs(e.pos.y - from.y) <= kPushDrift) return true;
+      rest = i + 1;
+      return false;
+    });
   }
+  for (std::size_t i = rest; i < players.size(); ++i) pushOff(players[i]);
+
   if (moved) {
     const f32 r = wallRadius(e);
     const Vec2 pushed = e.pos;
@@ -183,33 +293,41 @@ bool World::keepOffPlayers(Enemy& e) {
     // A push deep into a corner can leave the centre in a wall tile with no
     // open side, where resolving cannot get it out: slide there instead.
     if (map.circleBlocked(e.pos, r)) e.pos = map.moveCircle(from, pushed - from, r);
+  } else if (still) {
+    *still = {from, need};
   }
   return moved;
 }
 
 void World::separateCharacters() {
+  // The pair tests read a compact copy of the bodies, written back with
+  // every push: nothing else moves an enemy here, or sets one aside.
+  bodies.resize(enemies.size());
+  for (std::size_t i = 0; i < enemies.size(); ++i)
+    bodies[i] = {enemies[i].pos, enemies[i].radius, !sidelined(enemies[i])};
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < enemies.size(); ++i) {
-      if (sidelined(enemies[i])) continue;
-      const Vec2 centre = enemies[i].pos;
-      forEnemiesNear(centre, enemies[i].radius + kPairReach, [&](u32 j) {
-        if (j <= i) return;
-        Enemy& a = enemies[i];
-        Enemy& b = enemies[j];
-        if (sidelined(b)) return;
+      if (!bodies[i].active) continue;
+      forLaterEnemiesNear(static_cast<u32>(i), bodies[i].pos, bodies[i].radius + kPairReach, [&](u32 j) {
+        Body& a = bodies[i];
+        Body& b = bodies[j];
+        if (!b.active) return;
         const Vec2 d = a.pos - b.pos;
         const f32 reach = a.radius + b.radius;
         const f32 d2 = lengthSq(d);
         if (!(d2 < reach * reach)) return;
+        Enemy& ea = enemies[i];
+        Enemy& eb = enemies[j];
         const f32 len = std::sqrt(d2);
-        const Vec2 n = len > 0.01f ? d / len : idAngle(a.id);
+        const Vec2 n = len > 0.01f ? d / len : idAngle(ea.id);
         const f32 overlap = reach - len;
         // Bosses hold their ground; everyone else shares the push.
-        const f32 share = a.kind == EnemyKind::Boss ? 0.0f : b.kind == EnemyKind::Boss ? 1.0f : 0.5f;
-        if (share > 0) a.pos = map.moveCircle(a.pos, n * overlap * share, wallRadius(a));
-        if (share < 1) b.pos = map.moveCircle(b.pos, -n * overlap * (1 - share), wallRadius(b));
+        const f32 share = ea.kind == EnemyKind::Boss ? 0.0f : eb.kind == EnemyKind::Boss ? 1.0f : 0.5f;
+        if (share > 0) a.pos = ea.pos = map.moveCircle(ea.pos, n * overlap * share, wallRadius(ea));
+        if (share < 1) b.pos = eb.pos = map.moveCircle(eb.pos, -n * overlap * (1 - share), wallRadius(eb));
       });
       keepOffPlayers(enemies[i]);
+      bodies[i].pos = enemies[i].pos;
     }
   }
 }

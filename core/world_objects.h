@@ -113,11 +113,11 @@ struct Enemy {
   Vec2 dashDir;
   f32 facing = 0;
   f32 radius = 12;
+  f32 warpIn = 0;  // beside pos and radius: the neighbour searches read the three
   f32 hp = 1, maxHp = 1, baseHp = 1;
   f32 shield = 0, maxShield = 0, baseShield = 0;
   f32 shieldDelay = 0;
   f32 damageMul = 1;
-  f32 warpIn = 0;
   f32 stun = 0;
   i32 room = -1;
   f32 buffs[kBuffs] = {};

@@ -4,12 +4,52 @@
 #include <limits>
 #include <vector>
 
+#include "core/world.h"
 #include "tests/map_fixture.h"
 
 namespace zor {
 namespace {
 
 using test::mapFromArt;
+
+// tileOf and the enemy grid find their cell without dividing; the answer
+// must be the floor of the rounded quotient for every float, above all
+// those a few ulps either side of a cell border.
+TEST(MapCells, CellsAreTheFloorOfTheRoundedQuotient) {
+  auto slowTile = [](f32 v) {
+    const f32 c = std::floor(v / kTile);
+    if (!(c > -1e6f)) return -1000000;
+    if (!(c < 1e6f)) return 1000000;
+    return static_cast<int>(c);
+  };
+  auto slowCell = [](f32 v, int cells) {
+    const f32 c = std::floor(v / World::kCellSize);
+    if (!(c > 0)) return 0;
+    if (c >= static_cast<f32>(cells - 1)) return cells - 1;
+    return static_cast<int>(c);
+  };
+  std::vector<f32> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.999999f, 1e-40f, -1e-40f, 4e6f, 3.9999998e6f, 1e30f, -1e30f,
+                             std::numeric_limits<f32>::infinity(), -std::numeric_limits<f32>::infinity(),
+                             std::numeric_limits<f32>::quiet_NaN()};
+  for (int n = -300; n < 110000; ++n) {
+    for (const f32 border : {kTile * static_cast<f32>(n), World::kCellSize * static_cast<f32>(n)}) {
+      f32 up = border, down = border;
+      for (int k = 0; k < 3; ++k) {
+        values.push_back(up);
+        values.push_back(down);
+        up = std::nextafter(up, 1e30f);
+        down = std::nextafter(down, -1e30f);
+      }
+    }
+  }
+  Rng rng;
+  rng.seed(9, 9);
+  for (int k = 0; k < 200000; ++k) values.push_back((rng.unit() - 0.25f) * 8000.0f);
+  for (const f32 v : values) {
+    ASSERT_EQ(tileOf(v), slowTile(v)) << v;
+    for (const int cells : {1, 2, 45, 5000}) ASSERT_EQ(gridCellOf(v, cells), slowCell(v, cells)) << v;
+  }
+}
 
 TEST(MapCollision, BlockingRulesPerTile) {
   Map m = mapFromArt({"#.p~c"});

@@ -718,6 +718,115 @@ TEST(EnemyMovement, DashingPlayersPassThroughEnemies) {
   EXPECT_NEAR(std::atan2(e.pos.y - 200, e.pos.x - 200), std::remainder(7.2f, 2 * kPi), 1e-4f);
 }
 
+// Inside the tick keepOffPlayers looks players up in the per-tick index;
+// every push must come out as the whole list gives it, bit for bit.
+TEST(EnemyMovement, IndexedPlayerPushesMatchTheWholeList) {
+  World w(config(1));
+  useMap(w, openFloor(40, 40));
+  for (int i = 0; i < 70; ++i) addPlayerAt(w, {-500, -500});  // two words of the index
+  auto bothWays = [&](Enemy e) {
+    Enemy plain = e;
+    w.playersIndexed = false;
+    const bool pushedPlain = w.keepOffPlayers(plain);
+    w.indexPlayers();
+    const bool pushed = w.keepOffPlayers(e);
+    w.playersIndexed = false;
+    EXPECT_EQ(pushed, pushedPlain);
+    EXPECT_EQ(e.pos.x, plain.pos.x);
+    EXPECT_EQ(e.pos.y, plain.pos.y);
+    return e.pos;
+  };
+
+  // A train of players, each just behind where the last push leaves the
+  // enemy, carries it far past the reach of the index, across both words.
+  const Enemy scout = enemyAt(1, EnemyKind::Scout, {300.5f, 800});
+  const f32 step = scout.radius + kBodyRadius - 0.5f;
+  for (int i = 50; i < 70; ++i) w.players[i].move.pos = {300 + step * static_cast<f32>(i - 50), 800};
+  const Vec2 end = bothWays(scout);
+  EXPECT_NEAR(end.x, 300.5f + 20 * step, 1e-2f);
+
+  // Crowds around enemies of every kind, some players dead or dashing.
+  Rng rng;
+  rng.seed(4, 4);
+  for (int trial = 0; trial < 400; ++trial) {
+    const Vec2 centre{200 + 1200 * rng.unit(), 200 + 1200 * rng.unit()};
+    for (Player& p : w.players) {
+      const f32 spread = rng.below(2) ? 40 : 160;
+      p.move.pos = centre + Vec2{spread * (rng.unit() - 0.5f), spread * (rng.unit() - 0.5f)};
+      p.alive = rng.below(8) != 0;
+      p.move.dashTime = rng.below(6) == 0 ? 0.1f : 0;
+    }
+    if (trial % 4 == 0) w.players[trial % 70].move.pos = centre;  // right on the spot
+    const auto kind = static_cast<EnemyKind>(rng.below(8));
+    bothWays(enemyAt(static_cast<u16>(trial + 1), kind, centre));
+  }
+}
+
+// Scatters the players in clumps around `centre`, some dead or dashing.
+void scatterPlayers(World& w, Rng& rng, Vec2 centre) {
+  for (Player& p : w.players) {
+    const f32 spread = rng.below(2) ? 60 : 400;
+    p.move.pos = centre + Vec2{spread * (rng.unit() - 0.5f), spread * (rng.unit() - 0.5f)};
+    p.alive = rng.below(8) != 0;
+    p.move.dashTime = rng.below(6) == 0 ? 0.1f : 0;
+    p.room = static_cast<i32>(rng.below(3)) - 1;
+    p.hp = 30;
+    p.shield = 0;
+    p.spawnGuard = 0;
+  }
+}
+
+// Target choice and bullets read the per-tick player index too; they must
+// choose and hit as the whole list does, players who die meanwhile included.
+TEST(EnemyMovement, IndexedTargetsAndBulletHitsMatchTheWholeList) {
+  World w(config(1));
+  useMap(w, openFloor(60, 60));
+  for (int i = 0; i < 70; ++i) addPlayerAt(w, {-500, -500}, static_cast<PlayerClass>(i % 3));
+  Rng rng;
+  rng.seed(6, 6);
+  for (int trial = 0; trial < 200; ++trial) {
+    const Vec2 centre{300 + 1800 * rng.unit(), 300 + 1800 * rng.unit()};
+    scatterPlayers(w, rng, centre);
+    w.bullets.clear();
+    for (int b = 0; b < 60; ++b) {
+      const Vec2 at = centre + Vec2{500 * (rng.unit() - 0.5f), 500 * (rng.unit() - 0.5f)};
+      const f32 a = 6.2831855f * rng.unit();
+      const f32 speed = 200 + 900 * rng.unit();
+      const bool dose = rng.below(4) == 0;
+      w.spawnBullet(dose ? BulletKind::HealDose : BulletKind::EnemyShot, at, Vec2{std::cos(a), std::sin(a)} * speed,
+                    8, 2, dose, dose ? w.players[rng.below(70)].id : 0);
+    }
+    World plain = w;
+    plain.playersIndexed = false;
+    w.indexPlayers();
+    w.players[trial % 70].alive = 0;  // dies after the index was taken
+    plain.players[trial % 70].alive = 0;
+
+    for (int q = 0; q < 40; ++q) {
+      const Vec2 at = centre + Vec2{2400 * (rng.unit() - 0.5f), 2400 * (rng.unit() - 0.5f)};
+      const f32 reach = rng.below(2) ? 1200.0f : 300.0f;
+      const int room = static_cast<int>(rng.below(3)) - 1;
+      const Player* a = w.nearestPlayer(at, reach, room);
+      const Player* b = plain.nearestPlayer(at, reach, room);
+      ASSERT_EQ(a ? a->id : 0, b ? b->id : 0);
+    }
+
+    w.updateBullets();
+    plain.updateBullets();
+    w.playersIndexed = false;
+    for (std::size_t i = 0; i < w.players.size(); ++i) {
+      ASSERT_EQ(w.players[i].hp, plain.players[i].hp);
+      ASSERT_EQ(w.players[i].alive, plain.players[i].alive);
+    }
+    ASSERT_EQ(w.bullets.size(), plain.bullets.size());
+    for (std::size_t i = 0; i < w.bullets.size(); ++i) {
+      ASSERT_EQ(w.bullets[i].dead, plain.bullets[i].dead);
+      ASSERT_EQ(w.bullets[i].pos, plain.bullets[i].pos);
+    }
+    ASSERT_EQ(w.takeEvents().size(), plain.takeEvents().size());
+  }
+}
+
 TEST(FlowField, ReachesSeventyStepsAndNoFurther) {
   Map m = openFloor(90, 1);
   World w(config(1));
