@@ -58,14 +58,12 @@ int tileOf(f32 v) {
   // Over the map's range, floor(v / kTile) of the rounded quotient without
   // the division: a float below a multiple 40 n lies at least 0.8 ulp(n)
   // below n once divided, so the quotient never rounds up onto an integer
-  // and the floor of the exact quotient is the same. A product estimate is
-  // within one of it, and exact comparisons settle it (checked over every
-  // float).
+  // and the floor of the exact quotient is the same. 1 / 40 rounds up, so
+  // the product estimate is that floor or one above it, which the exact
+  // comparison settles (checked over every float).
   if (v >= 1.0f && v < kFastTileLimit) {
     const int c = static_cast<int>(v * (1.0f / kTile));
-    if (static_cast<f32>(c) * kTile > v) return c - 1;
-    if (static_cast<f32>(c + 1) * kTile <= v) return c + 1;
-    return c;
+    return static_cast<f32>(c) * kTile > v ? c - 1 : c;
   }
   const f32 c = std::floor(v / kTile);
   if (!(c > -kFarCell)) return -static_cast<int>(kFarCell);

@@ -289,15 +289,14 @@ inline constexpr u16 kFlowUnreached = 0xffff;
 // This is floor(v / kCellSize) of the rounded quotient, found without the
 // division: a float below a multiple 96 n lies at least 0.67 ulp(n) below n
 // once divided, so the quotient never rounds up onto an integer, and the
-// floor of the exact quotient is the same. A product estimate is within one
-// of it, and exact comparisons settle it (checked over every float).
+// floor of the exact quotient is the same. 1 / 96 rounds up, so the product
+// estimate is that floor or one above it, which the exact comparison
+// settles (checked over every float).
 inline int gridCellOf(f32 v, int cells) {
   if (!(v > 0)) return 0;
   if (v >= World::kCellSize * static_cast<f32>(cells - 1)) return cells - 1;
   const int c = static_cast<int>(v * (1.0f / World::kCellSize));
-  if (static_cast<f32>(c) * World::kCellSize > v) return c - 1;
-  if (static_cast<f32>(c + 1) * World::kCellSize <= v) return c + 1;
-  return c;
+  return static_cast<f32>(c) * World::kCellSize > v ? c - 1 : c;
 }
 
 template <class Visitor>

@@ -221,8 +221,12 @@ void World::moveEnemy(Enemy& e, Vec2 want, f32 response) {
       const Enemy& o = enemies[j];
       if (&o == &e || sidelined(o)) return;
       const Vec2 d = e.pos - o.pos;
-      const f32 dist = length(d);
       const f32 reach = e.radius + o.radius;
+      const f32 d2 = lengthSq(d);
+      // Squares a tenth of a percent past reach put the root past it as
+      // well, far beyond any rounding: no need to take it.
+      if (d2 > reach * reach * 1.001f) return;
+      const f32 dist = std::sqrt(d2);
       if (!(dist < reach)) return;
       if (dist > 0.01f)
         push += d / dist * (reach - dist) * 8.0f;
