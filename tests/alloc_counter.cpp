@@ -25,3 +25,10 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The nothrow forms too (std::stable_sort's buffer takes them), so every
+// allocation and its release go through the same malloc and free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (counting) ++counted;
+  return std::malloc(size ? size : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
