@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "audio/songs.h"
-#include "tests/spectrum.h"
+#include "tests/signal_figures.h"
 
 namespace synth {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/synth_detail.h"
-#include "tests/spectrum.h"
+#include "tests/signal_figures.h"
 
 namespace synth {
 namespace {

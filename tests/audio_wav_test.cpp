@@ -14,7 +14,7 @@
 
 #include "audio/audio.h"
 #include "audio/synth_detail.h"
-#include "tests/spectrum.h"
+#include "tests/signal_figures.h"
 #include "tests/wav_writer.h"
 
 namespace {
