@@ -17,7 +17,7 @@ constexpr double kBar = 2.4;
 constexpr double kStep = 2.4 / 12;
 constexpr int kBars = 12;
 
-constexpr Band BP = Band::BandPass, HP = Band::HighPass;
+constexpr Band BP = Band::BandPass;
 
 // Bass note, then the five marimba notes.
 using Row = std::array<std::int32_t, 6>;

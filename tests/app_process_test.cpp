@@ -202,13 +202,14 @@ TEST(TolvekOnDisplay, PlaysLevelOneForFiveSecondsAndSavesItsLastFrame) {
 }
 
 // Under Xvfb: a bot plays level 4 for ten seconds or more, into a fight with
-// enemies shooting back.
+// enemies shooting back; four steps a frame, as drawing is most of the time.
 TEST(TolvekOnDisplay, PlaysIntoAFight) {
   Scratch config;
   const std::string shot = picturePath("tolvek_fight.png");
   fs::remove(shot);
   const Outcome run = tolvek(
-      {"--play", "--demo", "--seed", "9", "--level", "4", "--frames", "600", "--screenshot", shot}, config.root);
+      {"--play", "--demo", "--seed", "9", "--level", "4", "--fast", "4", "--frames", "150", "--screenshot", shot},
+      config.root);
   if (run.code == 1 && run.err.find("Could not") != std::string::npos) GTEST_SKIP() << run.err;
   EXPECT_EQ(run.code, 0) << run.err;
   const Picture pic = readPng(shot);
@@ -230,10 +231,10 @@ TEST(TolvekOnDisplay, ShowsTheMenuOverTheAttractGame) {
   EXPECT_GT(colours(pic), 20u) << "looks blank";
 }
 
-// Under Xvfb: ten seconds of a bot playing.
+// Under Xvfb: ten seconds of a bot playing, four steps a frame.
 TEST(TolvekOnDisplay, TheDemoRunsItsFramesAndEndsCleanly) {
   Scratch config;
-  const Outcome run = tolvek({"--demo", "--frames", "600"}, config.root);
+  const Outcome run = tolvek({"--demo", "--fast", "4", "--frames", "150"}, config.root);
   if (run.code == 1 && run.err.find("Could not") != std::string::npos) GTEST_SKIP() << run.err;
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "");

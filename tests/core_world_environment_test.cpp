@@ -44,7 +44,7 @@ constexpr const char* kArt[] = {
     "#..........####..........#....#",
     "###############################",
 };
-constexpr int kRoomA = 0, kRoomB = 1, kRoomS = 2, kRoomX = 3;
+constexpr int kRoomA = 0, kRoomB = 1;
 const Vec2 kCentreA{220, 200};
 const Vec2 kCentreB{800, 200};
 const Vec2 kCorridor{520, 200};

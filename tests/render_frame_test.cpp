@@ -27,7 +27,7 @@ class RenderFrame : public ::testing::Test {
   RecordingGfx gfx{1280, 720};
   Renderer renderer;
   Fx fx;
-  const std::vector<u8> visited;
+  const std::vector<u8> visited{};
 
   void frame(const FakeSession& s) {
     gfx.beginFrame();

@@ -148,7 +148,7 @@ class ThemeArtCalls : public ::testing::Test {
   RecordingGfx gfx{1280, 720};
   Renderer renderer{recordingArt};
   Fx fx;
-  const std::vector<u8> visited;
+  const std::vector<u8> visited{};
 };
 
 // A 6 x 4 map in the middle of a view 36 cells wide: every cell of the view

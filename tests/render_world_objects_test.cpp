@@ -429,8 +429,9 @@ TEST_F(WorldObjects, RoomHazardsStayInsideTheirRoomOnFloorAndWater) {
   EXPECT_EQ(RecordingGfx::trianglesFrom(screen(), {1 * 40 + 20, 5 * 40 + 20}, gpu::Blend::Alpha), 0);
 
   // Invisible when it has just started or has run its time; no room, nothing.
-  for (auto [elapsed, above] : {std::pair{0.0f, false}, {0.0f, true}, {20.0f, false}, {25.0f, true}}) {
+  for (const auto& [elapsed, layer] : {std::pair{0.0f, false}, {0.0f, true}, {20.0f, false}, {25.0f, true}}) {
     snap.roomHazards = {{1, 0, {280, 200}, elapsed, 20}};
+    const bool above = layer;  // a lambda cannot capture a structured binding before C++20 in every compiler
     drawn([&] { r.drawRoomHazards(map, snap, above); });
     ASSERT_GT(screen().count, 0u);
     for (u32 i = 0; i < screen().count; ++i) ASSERT_EQ(screen().vertices[i].a, 0) << elapsed;
