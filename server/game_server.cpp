@@ -4,6 +4,8 @@
 #include "server/game_server.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "net/cookie.h"
@@ -54,6 +56,31 @@ ByteReader bodyReader(const u8* data, size_t size) {
   return r;
 }
 
+std::string hostIp(const ENetAddress& address) {
+  char text[64] = "";
+  if (enet_address_get_host_ip(&address, text, sizeof text) != 0) return "?";
+  return text;
+}
+
+// enet_host_create does not say why it failed; a plain socket bound to the
+// same address learns the system's reason. 0 when that bind succeeds.
+int bindError(const ENetAddress& address) {
+  const ENetSocket probe = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+  if (probe == ENET_SOCKET_NULL) return errno;
+  const int error = enet_socket_bind(probe, &address) < 0 ? errno : 0;
+  enet_socket_destroy(probe);
+  return error;
+}
+
+std::string listenFailure(const ENetAddress& address) {
+  const std::string port = std::to_string(address.port);
+  const int error = bindError(address);
+  if (error == EADDRINUSE) return "Cannot listen on UDP port " + port + " (already in use?)";
+  std::string text = "Cannot listen on " + hostIp(address) + ":" + port;
+  if (error != 0) text += std::string(": ") + std::strerror(error);
+  return text;
+}
+
 }  // namespace
 
 GameServer::GameServer(const ServerConfig& config) : cfg(prepared(config)), world(cfg.world) {
@@ -79,15 +106,15 @@ bool GameServer::start(std::string* error) {
   if (!cfg.bind.empty() && enet_address_set_host(&address, cfg.bind.c_str()) != 0)
     return fail("Cannot resolve bind address '" + cfg.bind + "'");
   host = enet_host_create(&address, kMaxPeers, 2, 0, 0);
-  if (!host) return fail("Cannot listen on UDP port " + std::to_string(cfg.port) + " (already in use?)");
+  if (!host) return fail(listenFailure(address));
 
   screenConnects(host);
   host->duplicatePeers = kPeersPerAddress;
   host->maximumPacketSize = kMaxPacketBytes;
   host->maximumWaitingData = kMaxPacketBytes;
 
-  std::string line = "Listening on UDP port " + std::to_string(cfg.port) + ", level " + std::to_string(world.level) +
-                     ", seed " + std::to_string(cfg.world.seed);
+  std::string line = "Listening on UDP port " + std::to_string(cfg.port) + " at " + hostIp(address) + ", level " +
+                     std::to_string(world.level) + ", seed " + std::to_string(cfg.world.seed);
   if (!bots.empty()) line += ", " + std::to_string(bots.size()) + " bots";
   say(line);
   return true;

@@ -89,7 +89,7 @@ TEST(GameServerStart, ConfigurationIsClampedAndBotsAreNamedFromTheTable) {
   }
   EXPECT_TRUE(s.world.events.empty()) << "the bots' arrival is nobody's news";
   EXPECT_EQ(live.lines, std::vector<std::string>{"Listening on UDP port " + std::to_string(live.port()) +
-                                                 ", level 1, seed 4242, 15 bots"});
+                                                 " at 127.0.0.1, level 1, seed 4242, 15 bots"});
 
   ENetHost* host = s.host;
   EXPECT_TRUE(live.server.start(nullptr));

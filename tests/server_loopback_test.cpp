@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <regex>
@@ -83,7 +85,7 @@ TEST(ServerLoopback, ASessionPlaysOnTheServersMapUntilTheServerStops) {
   ASSERT_TRUE(server.wait());
   EXPECT_EQ(server.exitCode, 0);
   const Lines log = logTexts(server.out);
-  const Lines want = {"Listening on UDP port " + std::to_string(port) + ", level 3, seed 1234",
+  const Lines want = {"Listening on UDP port " + std::to_string(port) + " at 0.0.0.0, level 3, seed 1234",
                       "Anyone can join, under any name: no --auth-key",
                       "Ann joined as DPS (1 online)",
                       "Shutting down",
@@ -96,6 +98,11 @@ TEST(ServerLoopback, AServerThatCannotStartEndsWithCodeOne) {
   ServerProcess first;
   const u16 port = launch(first, {"--bind", "127.0.0.1"});
   ASSERT_NE(port, 0);
+  ASSERT_TRUE(first.waitForOutput("Anyone can join"));
+  EXPECT_EQ(logTexts(first.out).at(0).rfind("Listening on UDP port " + std::to_string(port) + " at 127.0.0.1, ", 0), 0u)
+      << first.out;
+  // 192.0.2.1 is a documentation address that no machine holds.
+  const std::string freePort = std::to_string(test::freeUdpPort());
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -103,6 +110,8 @@ TEST(ServerLoopback, AServerThatCannotStartEndsWithCodeOne) {
   const Case cases[] = {
       {{"--port", std::to_string(port), "--bind", "127.0.0.1"},
        "Failed to start server: Cannot listen on UDP port " + std::to_string(port) + " (already in use?)\n"},
+      {{"--port", freePort, "--bind", "192.0.2.1"},
+       "Failed to start server: Cannot listen on 192.0.2.1:" + freePort + ": " + std::strerror(EADDRNOTAVAIL) + "\n"},
       {{"--bind", "no-such-host.invalid"}, "Failed to start server: Cannot resolve bind address 'no-such-host.invalid'\n"},
   };
   for (const Case& c : cases) {
@@ -171,7 +180,7 @@ TEST(ServerLoopback, RefusalsAreWordedAndLogged) {
        RejectKind::Refused, "Refused a join: ticket a-1 was used already"},
   };
 
-  Lines wantLog = {"Listening on UDP port " + std::to_string(port) + ", level 1, seed",
+  Lines wantLog = {"Listening on UDP port " + std::to_string(port) + " at 0.0.0.0, level 1, seed",
                    "Players join with their accounts (key " + pem.path + ")",
                    "Nothing is kept between visits: no --account-socket"};
   std::vector<std::unique_ptr<RawClient>> kept;

@@ -162,7 +162,7 @@ TEST(ServerProcess, GoodStartsRunUntilASignalAndExitWithZero) {
     EXPECT_EQ(tail, want) << c.name;
     // The world clamps the start level; the game server lists its bots.
     if (c.args.size() > 1 && c.args[1] == "127.0.0.1") {
-      EXPECT_EQ(log[0], "Listening on UDP port " + port + ", level 10, seed 2147483647, 15 bots");
+      EXPECT_EQ(log[0], "Listening on UDP port " + port + " at 127.0.0.1, level 10, seed 2147483647, 15 bots");
     }
     for (const std::string& line : log) EXPECT_EQ(line.rfind("unstamped", 0), std::string::npos) << line;
   }
@@ -186,7 +186,7 @@ TEST(ServerProcess, RewritingTheNoticeFileReachesTheLog) {
   ASSERT_TRUE(server.wait());
   EXPECT_EQ(server.exitCode, 0);
   EXPECT_EQ(logTexts(server.out), (std::vector<std::string>{
-                                      "Listening on UDP port " + port + ", level 1, seed 77",
+                                      "Listening on UDP port " + port + " at 0.0.0.0, level 1, seed 77",
                                       kAnyone,
                                       "Notice: Double coins all weekend",
                                       "Ignoring " + notice.path + ": the first line is not a unix time",
