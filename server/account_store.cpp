@@ -154,7 +154,7 @@ size_t announcedEnd(std::string_view answer) {
     field.remove_prefix(key.size());
     while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
     while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
-    // More digits than any answer we keep could need are too long anyway.
+    // A length no kept answer could have counts as none: the cap ends it.
     if (field.empty() || field.size() > 9 || !std::all_of(field.begin(), field.end(), isDigit))
       return std::string_view::npos;
     size_t length = 0;
