@@ -12,6 +12,7 @@
 #include "net/names.h"
 #include "net/remote_session.h"
 #include "online/api.h"
+#include "online/signin.h"
 
 namespace {
 
@@ -183,11 +184,15 @@ void App::pollCall() {
 
 void App::signInAnswered(Call kind, const online::Answer& answer) {
   const bool ok = answer.kind == online::AnswerKind::Ok;
-  if (ok && !answer.value.str("token").empty()) {
+  const std::string token = ok ? answer.value.str("token") : std::string();
+  // A token that could not go into a header as it is makes the whole answer
+  // unreadable: nothing of it is used or kept.
+  const bool readable = ok && (token.empty() || online::usableToken(token));
+  if (readable && !token.empty()) {
     signedIn(answer.value);
     return;
   }
-  if (ok && !answer.value.str("pending").empty()) {
+  if (readable && !answer.value.str("pending").empty()) {
     pending = answer.value.str("pending");
     code.clear();
     resetFocus();

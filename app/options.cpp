@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "net/messages.h"
+#include "online/signin.h"
 
 #ifndef TOLVEK_SITE_URL
 #error "TOLVEK_SITE_URL must name the built-in website"
@@ -176,6 +177,12 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--api") {
       o.api = value;
     } else if (arg == "--token") {
+      // It goes into a header line: refuse what could not go there as it is.
+      if (!value.empty() && !online::usableToken(value)) {
+        return exitWith(std::move(line), 2,
+                        "--token expects a session token: printable ASCII without spaces, at most " +
+                            std::to_string(online::kMaxTokenBytes) + " bytes\n");
+      }
       o.token = value;
     } else if (arg == "--connect") {
       o.connect = true;

@@ -28,6 +28,7 @@ constexpr long kDownloadTotalSeconds = 3600;
 constexpr long kMaxRedirects = 5;
 
 constexpr char kBadAddress[] = "Bad address";
+constexpr char kBadHeader[] = "Bad header";
 constexpr char kTooLong[] = "The answer was too long";
 constexpr char kTooLarge[] = "The download is larger than it should be";
 constexpr char kCancelled[] = "Cancelled";
@@ -111,6 +112,12 @@ CURLU* parseUrl(const std::string& text) {
     return nullptr;
   }
   return url;
+}
+
+// libcurl sends a header line as given: a line break in a value would start
+// a header of its own, and a zero byte would cut the value short.
+bool fitsInHeader(std::string_view value) {
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 struct Handles {
@@ -265,6 +272,10 @@ HttpCall::HttpCall(HttpRequest request) : state(std::make_shared<State>()) {
 HttpResponse httpFetch(const HttpRequest& request) {
   HttpResponse response;
   curlReady();
+  if (!fitsInHeader(request.token)) {
+    response.error = kBadHeader;
+    return response;
+  }
   CURLU* url = parseUrl(request.url);
   if (!url) {
     response.error = kBadAddress;

@@ -57,6 +57,8 @@ bool httpBackground(std::function<void()> job);
 // Waits until no background job runs or waitMs has passed.
 void httpSettle(int waitMs);
 
+// A token holding a carriage return, a line feed or a zero byte is refused
+// unsent, with the error "Bad header".
 HttpResponse httpFetch(const HttpRequest& request);
 
 // Empty on success, else the reason in a sentence fragment.

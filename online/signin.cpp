@@ -1,5 +1,7 @@
 #include "online/signin.h"
 
+#include <algorithm>
+
 #include "online/secrets.h"
 
 namespace online {
@@ -8,6 +10,14 @@ namespace {
 constexpr std::string_view kHeader = "tol-vek 1\n";
 
 }  // namespace
+
+bool usableToken(std::string_view token) {
+  if (token.empty() || token.size() > kMaxTokenBytes) return false;
+  return std::all_of(token.begin(), token.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x21 && u <= 0x7E;
+  });
+}
 
 std::string SignIn::pack() const {
   std::string text(kHeader);

@@ -2,10 +2,18 @@
 // bearer token, stored as one small text per site.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace online {
+
+inline constexpr std::size_t kMaxTokenBytes = 4096;
+
+// Whether a bearer token from the website or the command line may be used:
+// 1 to kMaxTokenBytes bytes, each printable ASCII other than a space, so it
+// goes into a header line as it is and survives being kept.
+bool usableToken(std::string_view token);
 
 struct SignIn {
   std::string name;   // as the website sent it; may be empty

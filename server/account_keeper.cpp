@@ -22,7 +22,9 @@ AccountKeeper::AccountKeeper(std::shared_ptr<AccountStore> store) : store(std::m
   }
 }
 
-AccountKeeper::~AccountKeeper() {
+AccountKeeper::~AccountKeeper() { finish(); }
+
+void AccountKeeper::finish() {
   {
     std::lock_guard lock(mutex);
     quit = true;
@@ -69,6 +71,13 @@ std::vector<std::string> AccountKeeper::takeNotes() {
 size_t AccountKeeper::unsaved() const {
   std::lock_guard lock(mutex);
   return pending.size();
+}
+
+std::vector<std::string> AccountKeeper::unsavedAccounts() const {
+  std::lock_guard lock(mutex);
+  std::vector<std::string> ids;
+  for (const auto& entry : pending) ids.push_back(entry.first);
+  return ids;
 }
 
 size_t AccountKeeper::flush(double seconds) {

@@ -57,6 +57,12 @@ class AccountKeeper {
   // Drops queued loads and gives every pending save up to `seconds` to reach
   // the website; returns how many are still pending then.
   size_t flush(double seconds);
+  // Ends the worker once the store call it may be in has returned (the
+  // store's own deadline bounds that); saves handed over later are never
+  // sent. The destructor does it too.
+  void finish();
+  // The accounts whose newest props have not reached the website, in id order.
+  std::vector<std::string> unsavedAccounts() const;
 
  private:
   void run();

@@ -3,6 +3,7 @@
 // account socket, and the props' JSON form in both directions.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -20,9 +21,14 @@ class AccountStore {
   virtual Result save(const std::string& id, const AccountProps& props, std::string& error) = 0;
 };
 
+// How long one request may take from connecting to the answer's end; after
+// that it fails as a time-out and the keeper's retry takes over.
+inline constexpr std::chrono::milliseconds kAccountDeadline{10000};
+
 // HTTP/1.0 over the Unix stream socket at `socketPath`, one connection per
-// call. The path is checked on use, not here.
-std::unique_ptr<AccountStore> websiteAccounts(const std::string& socketPath);
+// call, each bounded by `deadline`. The path is checked on use, not here.
+std::unique_ptr<AccountStore> websiteAccounts(const std::string& socketPath,
+                                              std::chrono::milliseconds deadline = kAccountDeadline);
 
 std::string accountPropsJson(const AccountProps& props);
 // False unless the text is an object with an object "props"; `out` then holds

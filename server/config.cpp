@@ -111,7 +111,9 @@ ServerStart readServerStart(const std::vector<std::string>& args, const ServerEn
   if (!start.keyPath.empty()) {
     std::array<u8, 32> key{};
     if (!parsePublicKey(readSmallFile(start.keyPath), key)) {
-      return ending(std::move(start), 1, "Cannot read an Ed25519 public key (PEM) from " + start.keyPath + "\n");
+      // The text first: the order arguments are built in is the compiler's.
+      std::string err = "Cannot read an Ed25519 public key (PEM) from " + start.keyPath + "\n";
+      return ending(std::move(start), 1, std::move(err));
     }
     start.cfg.authKey = key;
     if (!start.socketPath.empty()) start.cfg.accounts = websiteAccounts(start.socketPath);

@@ -39,6 +39,8 @@ void installSignalHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal stops the server as orderly as an operator would.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 const std::atomic<bool>& stopRequest() { return stopRequested; }

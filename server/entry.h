@@ -1,6 +1,7 @@
 // What tolvek-server's entry point sets up around the game server: the log
-// sink, the stop request that SIGINT and SIGTERM raise, the random world seed,
-// and the main loop that drives the game server until a stop is asked.
+// sink, the stop request that SIGINT, SIGTERM and SIGHUP raise, the random
+// world seed, and the main loop that drives the game server until a stop is
+// asked.
 #pragma once
 
 #include <atomic>
@@ -17,7 +18,8 @@ namespace zor {
 void logToStdout(const std::string& line);
 
 // Ignores SIGPIPE (a closed standard output or a socket the peer closed must
-// not end the server) and lets SIGINT and SIGTERM raise the stop request.
+// not end the server) and lets SIGINT, SIGTERM and SIGHUP raise the stop
+// request.
 void installSignalHandlers();
 const std::atomic<bool>& stopRequest();
 

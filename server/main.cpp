@@ -1,5 +1,5 @@
 // tolvek-server: reads its command line and environment, then runs one game
-// server until SIGINT or SIGTERM.
+// server until SIGINT, SIGTERM or SIGHUP.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +12,16 @@ namespace {
 
 using namespace zor;
 
+// The keeper's last store call may outlast the flush; once it has returned,
+// every account whose newest props never reached the website is named.
+void reportUnsaved(GameServer& server) {
+  if (!server.keeper) return;
+  server.keeper->finish();
+  for (const std::string& note : server.keeper->takeNotes()) server.say(note);
+  for (const std::string& id : server.keeper->unsavedAccounts())
+    server.say("Account " + id + " was not saved: its changes since the last save are lost");
+}
+
 int serve(const ServerStart& start) {
   GameServer server(start.cfg);
   server.log = logToStdout;
@@ -23,6 +33,7 @@ int serve(const ServerStart& start) {
   for (const std::string& line : admissionLogLines(start)) server.say(line);
   NoticeWatch notice{start.noticePath, "", {}};
   runUntilStopped(server, notice, stopRequest());
+  reportUnsaved(server);
   return 0;
 }
 

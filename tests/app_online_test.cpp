@@ -19,6 +19,7 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "net/json.h"
 #include "net/remote_session.h"
 #include "online/api.h"
 #include "online/install.h"
@@ -30,6 +31,7 @@
 #include "tests/fake_site.h"
 #include "tests/real_server.h"
 #include "tests/stub_browser.h"
+#include "tests/token_cases.h"
 
 namespace zor::test {
 namespace {
@@ -276,6 +278,38 @@ TEST_F(OnlineApp, EachSignInAnswerLeavesTheFormAtItsStep) {
     EXPECT_EQ(app.password, r.passwordKept ? "pw" : "") << r.name;
     EXPECT_EQ(app.code, r.codeKept ? (r.codeStep ? "42" : "") : "") << r.name;
     EXPECT_EQ(app.call, App::Call::None) << r.name;
+  }
+}
+
+TEST_F(OnlineApp, ASignInAnswerWithATokenThatCouldNotBeSentIsUnreadableAndKeepsNothing) {
+  const std::string made = "The website's answer made no sense to the game. Try again later.";
+  FakeSite site(SiteScenario{});
+  for (const TokenCase& c : tokenCases()) {
+    SCOPED_TRACE(c.name);
+    secrets::erase(site.url());
+    // With a pending code too: a bad token spoils the whole answer.
+    site.change([&](SiteScenario& s) {
+      s.replies["POST /api/game/login"] =
+          HttpReply::json(200, "{\"token\":" + json::quote(c.token) + ",\"name\":\"Cy\",\"pending\":\"p9\"}");
+    });
+    App app(optionsFor(site), settings);
+    app.perform(App::Action::Online);
+    app.login = "cy";
+    app.password = "pw";
+    app.perform(App::Action::SignIn);
+    ASSERT_TRUE(answered(app));
+    if (c.usable) {
+      EXPECT_EQ(app.account.token, c.token);
+      EXPECT_EQ(app.onlineMessage, "");
+      EXPECT_EQ(keptSignIns(), (std::vector<std::pair<std::string, std::string>>{{site.url(), kept("Cy", c.token)}}));
+      continue;
+    }
+    EXPECT_EQ(app.onlineMessage, made);
+    EXPECT_EQ(app.account.token, "");
+    EXPECT_EQ(app.account.name, "");
+    EXPECT_EQ(app.pending, "");
+    EXPECT_EQ(app.password, "pw");
+    EXPECT_TRUE(keptSignIns().empty());
   }
 }
 

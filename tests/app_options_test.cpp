@@ -9,6 +9,7 @@
 
 #include "app/options.h"
 #include "app/settings.h"
+#include "token_cases.h"
 
 namespace {
 
@@ -176,6 +177,28 @@ TEST(CommandLine, TheFirstArgumentThatEndsTheProgramWins) {
     EXPECT_EQ(line.err, row.err);
     EXPECT_EQ(line.out, row.out);
   }
+}
+
+TEST(CommandLine, ATokenThatCouldNotBeSentEndsTheProgram) {
+  const std::string refused = "--token expects a session token: printable ASCII without spaces, at most 4096 bytes\n";
+  for (const zor::test::TokenCase& c : zor::test::tokenCases()) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = readCommandLine({"--token", c.token, "--online"});
+    if (c.usable) {
+      EXPECT_EQ(line.launch, Launch::Run);
+      EXPECT_EQ(line.options.token, c.token);
+      EXPECT_TRUE(line.options.online);
+    } else {
+      EXPECT_EQ(line.launch, Launch::Exit);
+      EXPECT_EQ(line.exitCode, 2);
+      EXPECT_EQ(line.err, refused);
+      EXPECT_EQ(line.out, "");
+    }
+  }
+  // An empty value still means no token.
+  const CommandLine none = readCommandLine({"--token", ""});
+  EXPECT_EQ(none.launch, Launch::Run);
+  EXPECT_EQ(none.options.token, "");
 }
 
 TEST(CommandLine, DumpAudioEndsTheReadingWhateverFollows) {

@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -84,6 +85,18 @@ class FakeAccountService {
     std::lock_guard lock(mutex_);
     script_.push_back(Reply{{}, true});
   }
+  // The next connection gets these bytes and is then held open until the
+  // client closes it: only the answer itself can say where it ends.
+  void answerAndHold(std::string bytes) {
+    std::lock_guard lock(mutex_);
+    script_.push_back(Reply{std::move(bytes), false, true});
+  }
+  // The next connection gets these bytes one at a time, `every` apart, for
+  // as long as the client listens.
+  void answerSlowly(std::string bytes, std::chrono::milliseconds every) {
+    std::lock_guard lock(mutex_);
+    script_.push_back(Reply{std::move(bytes), false, false, every});
+  }
 
   void setAccount(const std::string& id, const std::string& propsJson) {
     std::lock_guard lock(mutex_);
@@ -110,7 +123,22 @@ class FakeAccountService {
   struct Reply {
     std::string bytes;
     bool silent = false;
+    bool hold = false;
+    std::chrono::milliseconds every{0};
   };
+
+  // True after `ms` of quiet; false when the service is told to stop.
+  bool pause(int ms) const {
+    pollfd wake{wake_[0], POLLIN, 0};
+    return ::poll(&wake, 1, ms) == 0;
+  }
+
+  // Until the client closes the connection or the service is told to stop.
+  void holdOpen(int conn) const {
+    char buf[256];
+    while (waitReadable(conn) && ::recv(conn, buf, sizeof buf, 0) > 0) {
+    }
+  }
 
   // Waits until fd is readable; false when the service is told to stop or
   // nothing comes for a long while.
@@ -204,17 +232,18 @@ class FakeAccountService {
     }
     logged_.notify_all();
     if (reply.silent) {
-      char buf[256];
-      while (waitReadable(conn) && ::recv(conn, buf, sizeof buf, 0) > 0) {
-      }
+      holdOpen(conn);
       return;
     }
+    const size_t step = reply.every.count() > 0 ? 1 : reply.bytes.size();
     size_t sent = 0;
     while (sent < reply.bytes.size()) {
-      const ssize_t n = ::send(conn, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;  // the client stopped reading
+      if (sent > 0 && !pause(static_cast<int>(reply.every.count()))) return;
+      const ssize_t n = ::send(conn, reply.bytes.data() + sent, std::min(step, reply.bytes.size() - sent), MSG_NOSIGNAL);
+      if (n <= 0) return;  // the client stopped reading
       sent += static_cast<size_t>(n);
     }
+    if (reply.hold) holdOpen(conn);
   }
 
   std::string path_;

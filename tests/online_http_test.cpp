@@ -12,6 +12,7 @@
 
 #include "http_server.h"
 #include "online/http.h"
+#include "token_cases.h"
 
 namespace {
 
@@ -109,6 +110,31 @@ TEST(HttpFetch, SendsExactlyTheHeadersOfItsRequest) {
     if (c.body.empty() && seen.has("Content-Length")) {
       EXPECT_EQ(seen.header("Content-Length"), "0");
     }
+  }
+}
+
+TEST(HttpFetch, ATokenThatWouldBreakItsHeaderLineIsNeverSent) {
+  HttpServer server([](const HttpSeen&) { return HttpReply::json(200, "{}"); });
+  ASSERT_TRUE(server.listening());
+  for (const zor::test::TokenCase& c : zor::test::tokenCases()) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = server.seen().size();
+    const int connections = server.connections();
+    HttpRequest request = get(server.url("/api/game/ticket"));
+    request.method = "POST";
+    request.token = c.token;
+    const HttpResponse response = httpFetch(request);
+    if (!c.sendable) {
+      EXPECT_EQ(response.status, 0);
+      EXPECT_EQ(response.error, "Bad header");
+      EXPECT_EQ(server.connections(), connections) << "nothing went out";
+      continue;
+    }
+    EXPECT_EQ(response.status, 200) << response.error;
+    ASSERT_EQ(server.seen().size(), before + 1);
+    const HttpSeen seen = server.seen().back();
+    EXPECT_EQ(seen.header("Authorization"), "Bearer " + c.token);
+    EXPECT_FALSE(seen.has("X-Injected"));
   }
 }
 

@@ -257,6 +257,27 @@ TEST_F(AccountKeeperTest, LoadsAfterAFlushAreIgnored) {
   EXPECT_TRUE(calls[0].save && calls[1].save);
 }
 
+TEST_F(AccountKeeperTest, FinishingWaitsForTheCallInFlightAndLeavesTheRestUnsaved) {
+  store->closeGate();
+  store->answerAlways(failing("the website did not answer in time"));
+  keeper->save("2", withCoins(2));
+  ASSERT_TRUE(store->waitForCalls(1));
+  keeper->save("1", withCoins(1));
+  EXPECT_EQ(keeper->flush(0.1), 2u);
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    store->openGate();
+  });
+  keeper->finish();
+  EXPECT_TRUE(store->waitForFinished(1, 0)) << "the call in flight ended first";
+  opener.join();
+  EXPECT_EQ(store->calls().size(), 1u) << "nothing starts once finished";
+  EXPECT_EQ(keeper->unsavedAccounts(), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(keeper->takeNotes(),
+            std::vector<std::string>{"Could not save account 2, trying again: the website did not answer in time"});
+  keeper.reset();  // finishing twice is harmless
+}
+
 TEST_F(AccountKeeperTest, DestroyingAWaitingKeeperIsPrompt) {
   store->answerAlways(failing("down"));
   keeper->save("1", withCoins(1));

@@ -286,5 +286,85 @@ TEST_F(WebsiteAccounts, SilentWebsiteTimesOut) {
   EXPECT_EQ(service.requests()[0].method, "GET");
 }
 
+// A short deadline keeps these quick; the real one is the same code.
+constexpr std::chrono::milliseconds kShortDeadline{2000};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(WebsiteAccounts, ATrickledAnswerFailsAtTheDeadline) {
+  const auto hurried = websiteAccounts(service.path(), kShortDeadline);
+  const std::string answer = "HTTP/1.0 200 OK\r\n\r\n{\"props\":{}}";
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "load");
+    service.answerSlowly(answer, std::chrono::seconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    AccountProps out;
+    std::string error;
+    EXPECT_EQ(save ? hurried->save("7", kStarter, error) : hurried->load("7", out, error), AccountStore::Failed);
+    EXPECT_EQ(error, "the website did not answer in time");
+    // A byte a second keeps every single read short; only the whole
+    // exchange's deadline ends it, long before the answer would.
+    EXPECT_GE(secondsSince(start), 2.0);
+    EXPECT_LT(secondsSince(start), 2.0 + 3.0);
+  }
+  EXPECT_EQ(service.requests().size(), 2u);
+}
+
+TEST_F(WebsiteAccounts, AnAnswerWithContentLengthEndsThereOnAnOpenConnection) {
+  const auto hurried = websiteAccounts(service.path(), kShortDeadline);
+  struct Case {
+    std::string answer;
+    u32 coins;
+  };
+  const Case cases[] = {
+      {"HTTP/1.0 200 OK\r\nContent-Length: 21\r\n\r\n{\"props\":{\"coins\":3}}", 3},
+      {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\ncontent-length:  21 \r\n\r\n{\"props\":{\"coins\":4}}", 4},
+      // Bytes past the announced length are not the answer's.
+      {"HTTP/1.0 200 OK\r\nContent-Length: 21\r\n\r\n{\"props\":{\"coins\":5}}{\"props\":{}}", 5},
+  };
+  for (const Case& c : cases) {
+    service.answerAndHold(c.answer);
+    AccountProps out;
+    std::string error;
+    EXPECT_EQ(hurried->load("7", out, error), AccountStore::Ok) << c.answer << ": " << error;
+    EXPECT_EQ(out.coins, c.coins) << c.answer;
+  }
+  service.answerAndHold("HTTP/1.0 204 No Content\r\nContent-Length: 0\r\n\r\n");
+  std::string error;
+  EXPECT_EQ(hurried->save("7", kStarter, error), AccountStore::Ok) << error;
+  // Without a length only the end of the stream ends the answer.
+  service.answerAndHold("HTTP/1.0 204 No Content\r\n\r\n");
+  EXPECT_EQ(hurried->save("7", kStarter, error), AccountStore::Failed);
+  EXPECT_EQ(error, "the website did not answer in time");
+}
+
+TEST_F(WebsiteAccounts, OnlyAnHttp1StatusLineIsRead) {
+  struct Case {
+    std::string statusLine;
+    AccountStore::Result result;
+  };
+  const Case cases[] = {
+      {"HTTP/1.0 204 No Content", AccountStore::Ok},
+      {"HTTP/1.1 204", AccountStore::Ok},
+      {"HTTP/1.0 404 Not Found", AccountStore::NotFound},
+      {"HTTP/1.0/x 204 No Content", AccountStore::Failed},
+      {"HTTP/2 204 No Content", AccountStore::Failed},
+      {"HTTP/1.10 204 No Content", AccountStore::Failed},
+      {"HTTP/1.0  204 No Content", AccountStore::Failed},
+      {"HTTP/1.0 204No Content", AccountStore::Failed},
+      {"HTTP/1. 204 No Content", AccountStore::Failed},
+      {"XHTTP/1.0 204 No Content", AccountStore::Failed},
+      {"Status: 204\r\nHTTP/1.0 204 No Content", AccountStore::Failed},
+  };
+  for (const Case& c : cases) {
+    service.answer(c.statusLine + "\r\n\r\n");
+    std::string error;
+    EXPECT_EQ(store->save("7", kStarter, error), c.result) << c.statusLine;
+    EXPECT_EQ(error, c.result == AccountStore::Failed ? "the website's answer is not HTTP" : "") << c.statusLine;
+  }
+}
+
 }  // namespace
 }  // namespace zor

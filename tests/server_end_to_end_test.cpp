@@ -162,5 +162,52 @@ TEST(ServerEndToEnd, TwoSignedInPlayersPlayAMinuteAndTheServerStopsInOrder) {
   EXPECT_LT(log.find("] Shutting down\n"), log.find("] Shutting down: disconnecting"));
 }
 
+// An account service that answers a byte a second costs the stop no more
+// than the flush and one request's deadline, and the log names what was lost.
+TEST(ServerEndToEnd, ATricklingAccountServiceHoldsTheStopOnlyUntilItsDeadline) {
+  const test::TicketKeys keys;
+  const TempFile pem(test::publicKeyPem(keys.pub));
+  test::FakeAccountService website;
+  ASSERT_TRUE(website.listening());
+  website.setAccount("7", R"({"props":{"coins":30,"consumables":{"cell":3}}})");
+
+  ServerProcess server;
+  const u16 port = test::freeUdpPort();
+  ASSERT_TRUE(server.start({"--port", std::to_string(port), "--seed", "5", "--auth-key", pem.path,
+                            "--account-socket", website.path()}));
+  ASSERT_TRUE(server.waitForOutput("Accounts keep their bags")) << server.out << server.err;
+  const i64 now = static_cast<i64>(std::time(nullptr));
+  auto ann = std::make_unique<RemoteSession>(
+      "127.0.0.1", port, "x", PlayerClass::Dps,
+      test::signTicket(keys, test::kHeader,
+                       test::claims(now, now + 300, R"("sub":"7","name":"Ann","jti":"t1")")));
+  Pump pump;
+  pump.sessions = {ann.get()};
+  ASSERT_TRUE(pump.until([&] { return playing(*ann) && ann->view().self.shieldCells == 3; })) << ann->error();
+  ann->action(ActionKind::UseSlot, 4, 0);
+  ASSERT_TRUE(pump.until([&] { return ann->view().self.shieldCells == 2; }));
+
+  // The save at the stop meets a service that would take a minute to answer.
+  website.answerSlowly(std::string(60, ' '), std::chrono::seconds(1));
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point stopped = Clock::now();
+  server.signal(SIGTERM);
+  ASSERT_TRUE(pump.until([&] { return failed(*ann); }));
+  ASSERT_TRUE(server.wait(30));
+  const double took = std::chrono::duration<double>(Clock::now() - stopped).count();
+  EXPECT_LT(took, 16.0);
+  EXPECT_GE(took, 9.0) << "the save had its whole deadline";
+  EXPECT_TRUE(server.exited);
+  EXPECT_EQ(server.exitCode, 0);
+  EXPECT_EQ(server.err, "");
+  EXPECT_EQ(stored(website, "7").cells, 3u) << "the website never got the save";
+  const std::string& log = server.out;
+  for (const char* line : {"] Stopped with 1 accounts unsaved\n",
+                           "] Could not save account 7, trying again: the website did not answer in time\n",
+                           "] Account 7 was not saved: its changes since the last save are lost\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  EXPECT_LT(log.find("] Stopped with 1 accounts unsaved"), log.find("] Account 7 was not saved"));
+}
+
 }  // namespace
 }  // namespace zor

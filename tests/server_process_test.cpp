@@ -2,6 +2,7 @@
 // signals.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -115,56 +116,59 @@ TEST(ServerProcess, CommandLineErrorsAndInformationEndWithTheirCodeAndExactTexts
   }
 }
 
+// A hang-up (a closed terminal) stops the server as orderly as SIGTERM and
+// SIGINT do: same log, exit code 0.
 TEST(ServerProcess, GoodStartsRunUntilASignalAndExitWithZero) {
   const TempFile key(test::kExamplePem);
   struct Case {
     const char* name;
     Args args;
     std::vector<std::string> env;
-    int signal;
     std::vector<std::string> lines;  // from the start to "Shutting down"
   };
   const Case cases[] = {
       {"every option", {"--bind", "127.0.0.1", "--max-players", "64", "--bots", "15", "--seed", "2147483647",
                         "--level", "999", "--secret-boss"},
-       {}, SIGTERM, {kAnyone}},
-      {"interrupt", {}, {}, SIGINT, {kAnyone}},
-      {"socket variable without a key", {}, {"TOLVEK_ACCOUNT_SOCKET=/run/acc.sock", "TOLVEK_AUTH_KEY="}, SIGTERM,
-       {kAnyone}},
-      {"key", {"--auth-key", key.path}, {}, SIGTERM,
+       {}, {kAnyone}},
+      {"no option", {}, {}, {kAnyone}},
+      {"socket variable without a key", {}, {"TOLVEK_ACCOUNT_SOCKET=/run/acc.sock", "TOLVEK_AUTH_KEY="}, {kAnyone}},
+      {"key", {"--auth-key", key.path}, {},
        {"Players join with their accounts (key " + key.path + ")",
         "Nothing is kept between visits: no --account-socket"}},
       {"key and socket from the environment", {}, {"TOLVEK_AUTH_KEY=" + key.path,
                                                    "TOLVEK_ACCOUNT_SOCKET=/run/acc.sock"},
-       SIGTERM,
        {"Players join with their accounts (key " + key.path + ")",
         "Accounts keep their bags, coins and consumables on the website (/run/acc.sock)"}},
   };
-  for (const Case& c : cases) {
-    Args args = c.args;
-    // A plus sign is allowed; a free port keeps parallel runs apart.
-    const std::string port = std::to_string(test::freeUdpPort());
-    args.insert(args.begin(), {"--port", "+" + port});
-    ServerProcess server;
-    ASSERT_TRUE(server.start(args, c.env)) << c.name;
-    ASSERT_TRUE(server.waitForOutput(c.lines.back() + "\n")) << c.name << ": " << server.out << server.err;
-    server.signal(c.signal);
-    ASSERT_TRUE(server.wait()) << c.name;
-    EXPECT_TRUE(server.exited) << c.name;
-    EXPECT_EQ(server.exitCode, 0) << c.name;
-    EXPECT_EQ(server.err, "") << c.name;
-    const std::vector<std::string> log = logTexts(server.out);
-    ASSERT_GE(log.size(), c.lines.size() + 1) << c.name << ": " << server.out;
-    // Lines the game server writes once it listens may come first.
-    std::vector<std::string> tail(log.end() - static_cast<long>(c.lines.size()) - 1, log.end());
-    std::vector<std::string> want = c.lines;
-    want.push_back("Shutting down");
-    EXPECT_EQ(tail, want) << c.name;
-    // The world clamps the start level; the game server lists its bots.
-    if (c.args.size() > 1 && c.args[1] == "127.0.0.1") {
-      EXPECT_EQ(log[0], "Listening on UDP port " + port + " at 127.0.0.1, level 10, seed 2147483647, 15 bots");
+  const std::pair<int, const char*> signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [signal, signalName] : signals) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + signalName);
+      Args args = c.args;
+      // A plus sign is allowed; a free port keeps parallel runs apart.
+      const std::string port = std::to_string(test::freeUdpPort());
+      args.insert(args.begin(), {"--port", "+" + port});
+      ServerProcess server;
+      ASSERT_TRUE(server.start(args, c.env));
+      ASSERT_TRUE(server.waitForOutput(c.lines.back() + "\n")) << server.out << server.err;
+      server.signal(signal);
+      ASSERT_TRUE(server.wait());
+      EXPECT_TRUE(server.exited);
+      EXPECT_EQ(server.exitCode, 0);
+      EXPECT_EQ(server.err, "");
+      const std::vector<std::string> log = logTexts(server.out);
+      ASSERT_GE(log.size(), c.lines.size() + 1) << server.out;
+      // Lines the game server writes once it listens may come first.
+      std::vector<std::string> tail(log.end() - static_cast<long>(c.lines.size()) - 1, log.end());
+      std::vector<std::string> want = c.lines;
+      want.push_back("Shutting down");
+      EXPECT_EQ(tail, want);
+      // The world clamps the start level; the game server lists its bots.
+      if (c.args.size() > 1 && c.args[1] == "127.0.0.1") {
+        EXPECT_EQ(log[0], "Listening on UDP port " + port + " at 127.0.0.1, level 10, seed 2147483647, 15 bots");
+      }
+      for (const std::string& line : log) EXPECT_EQ(line.rfind("unstamped", 0), std::string::npos) << line;
     }
-    for (const std::string& line : log) EXPECT_EQ(line.rfind("unstamped", 0), std::string::npos) << line;
   }
 }
 
@@ -186,7 +190,7 @@ TEST(ServerProcess, RewritingTheNoticeFileReachesTheLog) {
   ASSERT_TRUE(server.wait());
   EXPECT_EQ(server.exitCode, 0);
   EXPECT_EQ(logTexts(server.out), (std::vector<std::string>{
-                                      "Listening on UDP port " + port + " at 0.0.0.0, level 1, seed 77",
+                                      "Listening on UDP port " + port + ", level 1, seed 77",
                                       kAnyone,
                                       "Notice: Double coins all weekend",
                                       "Ignoring " + notice.path + ": the first line is not a unix time",
