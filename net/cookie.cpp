@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "net/crypto.h"
+#include "net/datagram_screen.h"
 
 namespace zor {
 namespace {
@@ -82,7 +83,10 @@ int ENET_CALLBACK screen(ENetHost* host, ENetEvent*) {
   if (size < 2) return 1;
 
   const u16 word = static_cast<u16>((data[0] << 8) | data[1]);
-  if ((word & kPeerIdMask) != kNoPeer) return 0;
+  if ((word & kPeerIdMask) != kNoPeer) {
+    u32 commands = 0;
+    return honestDatagram(data, size, host->checksum != nullptr, commands) ? 0 : 1;
+  }
   if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return 1;
 
   std::size_t header = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;

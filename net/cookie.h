@@ -29,7 +29,8 @@ bool good(const std::array<u8, 32>& key, u32 host, u16 port, u32 cookie, u64 buc
 }  // namespace cookie
 
 // Makes the process's cookie key if needed and installs the screening
-// intercept on the host.
+// intercept on the host: a connect needs a good cookie, and a peer's datagram
+// must be one an honest ENet sender writes (honestDatagram).
 void screenConnects(ENetHost* host);
 
 // The client's side: sends cookie requests on the host's own socket until the

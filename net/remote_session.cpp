@@ -8,6 +8,7 @@
 
 #include "core/mapgen.h"
 #include "core/tables.h"
+#include "net/datagram_screen.h"
 #include "net/names.h"
 
 namespace zor {
@@ -15,8 +16,7 @@ namespace {
 
 // The largest real snapshot is a few KB; ENet would otherwise let a hostile
 // server make the client buffer 32 MiB for one packet.
-constexpr std::size_t kMaxPacketBytes = 1u << 20;
-constexpr std::size_t kMaxWaitingBytes = 1u << 20;
+constexpr std::size_t kMaxWaitingBytes = kMaxPacketBytes;
 
 // Both count from construction, not from the start of the phase.
 constexpr f64 kDialLimit = 8.0;
@@ -49,6 +49,8 @@ RemoteSession::RemoteSession(const std::string& hostName, u16 port, const std::s
   }
   host->maximumPacketSize = kMaxPacketBytes;
   host->maximumWaitingData = kMaxWaitingBytes;
+  // A hostile server must not make ENet hold memory for fragments it never sends.
+  screenDatagrams(host);
 
   ENetAddress server{};
   if (enet_address_set_host(&server, hostName.c_str()) != 0) {

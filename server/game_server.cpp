@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "net/cookie.h"
+#include "net/datagram_screen.h"
 #include "net/names.h"
 #include "server/notice.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr size_t kMaxPeers = 4095;
 constexpr size_t kPeersPerAddress = 16;
-constexpr size_t kMaxPacketBytes = 1u << 20;
 
 // Half-open connections must not hold slots for long.
 constexpr enet_uint32 kHandshakeLimit = 32;
@@ -31,6 +31,66 @@ constexpr enet_uint32 kClientMaxMs = 12000;
 // service; that is no reason to stop, but a socket that keeps failing must
 // not hold up the loop.
 constexpr int kMaxServiceErrors = 64;
+
+// However busy the network, a poll returns so the tick runs.
+constexpr int kMaxEventsPerPoll = 1024;
+
+constexpr u16 kPeerIdMask = 0x0FFF;
+constexpr u16 kNoPeer = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+
+// The connect screen; the meter below runs it for datagrams without a peer.
+ENetInterceptCallback connectScreen = nullptr;
+
+// The live peer a datagram is for, found as ENet finds it; null when ENet
+// would ignore the datagram.
+ENetPeer* addressedPeer(ENetHost* host, u16 word) {
+  const u16 id = word & kPeerIdMask;
+  if (id >= host->peerCount) return nullptr;
+  ENetPeer* peer = &host->peers[id];
+  if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE) return nullptr;
+  if (host->receivedAddress.host != peer->address.host || host->receivedAddress.port != peer->address.port)
+    return nullptr;
+  const u16 session = (word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT;
+  if (peer->outgoingPeerID < kNoPeer && session != peer->incomingSessionID) return nullptr;
+  return peer;
+}
+
+bool withinBudget(GameServer::Client& client, u32 commands) {
+  if (client.flooding) return false;
+  // An empty datagram still costs a read.
+  const u32 cost = std::max<u32>(commands, 1);
+  if (cost <= client.commandTokens) {
+    client.commandTokens -= cost;
+    return true;
+  }
+  client.flooding = true;
+  return false;
+}
+
+// The server's intercept: the connect screen for datagrams without a peer;
+// for a peer's, the honesty screen and the client's command budget, so a
+// flood is cut before ENet spends anything on it. The poll drops flooders.
+int ENET_CALLBACK meterClients(ENetHost* host, ENetEvent* event) {
+  const u8* data = host->receivedData;
+  const size_t size = host->receivedDataLength;
+  if (size < 2) return connectScreen(host, event);
+  const u16 word = static_cast<u16>((data[0] << 8) | data[1]);
+  if ((word & kPeerIdMask) == kNoPeer) return connectScreen(host, event);
+
+  u32 commands = 0;
+  if (!honestDatagram(data, size, host->checksum != nullptr, commands)) return 1;
+  ENetPeer* peer = addressedPeer(host, word);
+  if (!peer) return 1;
+  // Still shaking hands: ENet takes nothing from it but the handshake.
+  if (!peer->data) return 0;
+  return withinBudget(*static_cast<GameServer::Client*>(peer->data), commands) ? 0 : 1;
+}
+
+std::string addressText(const ENetAddress& address) {
+  char ip[64] = "?";
+  enet_address_get_host_ip(&address, ip, sizeof ip);
+  return std::string(ip) + ":" + std::to_string(address.port);
+}
 
 ServerConfig prepared(ServerConfig cfg) {
   // Accounts are known by their tickets, so a store needs the key.
@@ -109,6 +169,8 @@ bool GameServer::start(std::string* error) {
   if (!host) return fail(listenFailure(address));
 
   screenConnects(host);
+  connectScreen = host->intercept;
+  host->intercept = meterClients;
   host->duplicatePeers = kPeersPerAddress;
   host->maximumPacketSize = kMaxPacketBytes;
   host->maximumWaitingData = kMaxPacketBytes;
@@ -130,7 +192,7 @@ void GameServer::poll(unsigned timeoutMs) {
   ENetEvent ev;
   int errors = 0;
   enet_uint32 wait = timeoutMs;
-  while (host) {
+  for (int events = 0; host && events < kMaxEventsPerPoll; ++events) {
     const int result = enet_host_service(host, &ev, wait);
     wait = 0;
     if (result == 0) break;
@@ -159,6 +221,24 @@ void GameServer::poll(unsigned timeoutMs) {
       case ENET_EVENT_TYPE_DISCONNECT: removeClient(ev.peer); break;
       case ENET_EVENT_TYPE_NONE: break;
     }
+  }
+  dropFlooders();
+}
+
+// At once: a flooder gets no graceful goodbye that its flood would delay.
+void GameServer::dropFlooders() {
+  for (size_t i = 0; i < clients.size();) {
+    Client& c = *clients[i];
+    if (!c.flooding) {
+      ++i;
+      continue;
+    }
+    ENetPeer* peer = c.peer;
+    const Player* p = c.inGame ? world.player(c.playerId) : nullptr;
+    const std::string name = p ? p->name : c.name;
+    say("Dropped " + addressText(peer->address) + (name.empty() ? "" : " (" + name + ")") + " for flooding");
+    removeClient(peer);
+    enet_peer_disconnect_now(peer, static_cast<u32>(DisconnectReason::Dropped));
   }
 }
 

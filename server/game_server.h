@@ -28,6 +28,13 @@ inline constexpr const char* kSiteName = "tol-vek";
 // One tick as the world counts it (the f32 1/60 s), as a double.
 inline constexpr double kTickSeconds = static_cast<double>(kDt);
 
+// A client at 60 Hz sends about 65 ENet commands a second (an input a tick,
+// acknowledgements, pings). A connection, joined or not, may send up to 600
+// a second, counted in ticks so that a server run faster than real time
+// counts its clients' ticks alike.
+inline constexpr u32 kCommandsPerTick = 10;
+inline constexpr u32 kCommandBurst = 60 * kCommandsPerTick;
+
 class GameServer {
  public:
   struct Client {
@@ -47,6 +54,10 @@ class GameServer {
     double age = 0;
     f32 actionTokens = 8.0f;
     std::vector<Event> events;  // for its next snapshot
+    // ENet commands it may still send (the tick refills them); one beyond
+    // marks it as flooding, and its datagrams are dropped from then on.
+    u32 commandTokens = kCommandBurst;
+    bool flooding = false;
   };
 
   using BotSlot = zor::BotSlot;
@@ -126,6 +137,7 @@ class GameServer {
   };
 
   std::vector<u8> levelStartBytes() const;
+  void dropFlooders();
   void routeEvents();
   void sendSnapshots();
   void dropSilentJoins();

@@ -70,6 +70,7 @@ void GameServer::dropSilentJoins() {
 
 void GameServer::tick() {
   if (!host) return;
+  for (const auto& c : clients) c->commandTokens = std::min(c->commandTokens + kCommandsPerTick, kCommandBurst);
   dropSilentJoins();
   if (playerCount() == 0) return;  // the world stands still while nobody plays
 

@@ -250,7 +250,9 @@ TEST(Screen, LetsOnlyConnectsWithTheSendersCookieReachEnet) {
   };
   const Bytes requestLike = {0xFF, 0xFF, 't', 'q', 9, 9, 9, 9, 0, 0, 0, 0, 0};
   const Bytes strayAnswer = {0xFF, 0xFF, 't', 'c', 9, 9, 9, 9, 0, 0, 0, 0};
-  const Bytes peerDatagram = {0x00, 0x05, 't', 'q', 9, 9, 9, 9, 0, 0, 0, 0};
+  // Peer 5 with its sent time ("tq"), then two pings.
+  const Bytes peerDatagram = {0x80, 0x05, 't', 'q', 0x05, 0xFF, 0, 1, 0x05, 0xFF, 0, 2};
+  const Bytes cutShort = {0x00, 0x05, 't', 'q', 9, 9, 9, 9, 0, 0, 0, 0};
 
   constexpr int kConsumed = 1;
   constexpr int kToEnet = 0;
@@ -273,6 +275,7 @@ TEST(Screen, LetsOnlyConnectsWithTheSendersCookieReachEnet) {
       {"not a connect", with(connectDatagram(false, good, 50), 2, 0x83), a.addr, kConsumed},
       {"existing peer", with(connectDatagram(false, 0, 50), 1, 0x00), a.addr, kToEnet},
       {"existing peer, 12 bytes", peerDatagram, a.addr, kToEnet},
+      {"existing peer, last command cut short", cutShort, a.addr, kConsumed},
       {"empty", {}, a.addr, kConsumed},
       {"one byte", {0x00}, a.addr, kConsumed},
       {"13 bytes like a request", requestLike, a.addr, kConsumed},

@@ -14,6 +14,7 @@
 
 #include "core/movement.h"
 #include "core/tables.h"
+#include "enet_datagrams.h"
 #include "fake_game_server.h"
 #include "net/remote_session.h"
 
@@ -332,6 +333,37 @@ TEST(RemoteSessionJoin, OversizedMessagesAreRefused) {
 
   g.server.send(padded("huge", (1 << 20) + 1024), 0);
   EXPECT_FALSE(pumpUntil(g.session, g.server, [&] { return g.session.notice() == "huge"; }, std::max(0.25, 4 * took)));
+  EXPECT_EQ(g.session.state(), SessionState::Playing);
+}
+
+// What the fake server's host heard acknowledged on channel 1, by sequence number.
+std::vector<u16> channelOneAcks;
+ENetInterceptCallback fakeServerScreen = nullptr;
+
+int ENET_CALLBACK recordAcks(ENetHost* host, ENetEvent* event) {
+  test::forEachCommand(host->receivedData, host->receivedDataLength, [](const test::EnetCommand& c) {
+    if (c.number == ENET_PROTOCOL_COMMAND_ACKNOWLEDGE && c.channel == 1) channelOneAcks.push_back(test::acknowledged(c));
+  });
+  return fakeServerScreen(host, event);
+}
+
+// A hostile server's fragment that claims a million fragments of one byte
+// never reaches the session's ENet (it is not even acknowledged), while an
+// honest one-fragment message right behind it is.
+TEST(RemoteSessionJoin, ForgedFragmentsFromTheServerAreDropped) {
+  Game g;
+  ASSERT_TRUE(g.join());
+  channelOneAcks.clear();
+  fakeServerScreen = g.server.host->intercept;
+  g.server.host->intercept = recordAcks;
+
+  const u16 word = test::headerWord(*g.server.peer, true);
+  test::sendRaw(g.server.host, g.server.peer->address,
+                test::EnetDatagram(word).fragment(true, 1, 1, 0x100000, 0, 1, 0, 1).bytes);
+  test::sendRaw(g.server.host, g.server.peer->address, test::EnetDatagram(word).fragment(true, 1, 2, 1, 0, 1, 0, 1).bytes);
+  ASSERT_TRUE(g.pump([&] { return !channelOneAcks.empty(); }));
+  ASSERT_TRUE(g.settle(0));
+  EXPECT_EQ(channelOneAcks, std::vector<u16>{2});
   EXPECT_EQ(g.session.state(), SessionState::Playing);
 }
 
