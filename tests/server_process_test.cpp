@@ -190,7 +190,7 @@ TEST(ServerProcess, RewritingTheNoticeFileReachesTheLog) {
   ASSERT_TRUE(server.wait());
   EXPECT_EQ(server.exitCode, 0);
   EXPECT_EQ(logTexts(server.out), (std::vector<std::string>{
-                                      "Listening on UDP port " + port + ", level 1, seed 77",
+                                      "Listening on UDP port " + port + " at 0.0.0.0, level 1, seed 77",
                                       kAnyone,
                                       "Notice: Double coins all weekend",
                                       "Ignoring " + notice.path + ": the first line is not a unix time",
