@@ -194,6 +194,26 @@ TEST_F(Menus, SettingsFromPauseResumeOnEscapeAndGoBackToPauseWithTheButton) {
   EXPECT_EQ(menu.screen, App::Screen::Menu);
 }
 
+// At 12 frames per second a whole rename fits in one frame.
+TEST_F(Menus, ARenameTypedWithinOneFrameEndsAsTyped) {
+  App app(quietOptions(), settings);
+  app.perform(App::Action::Settings);
+  app.name = "Player";
+  tap(sys::Key::Return);
+  step(app);
+  ASSERT_EQ(app.ui.textFocus, 0);
+  for (int i = 0; i < 6; ++i) tap(sys::Key::Backspace);
+  SDL_Event e{};
+  e.type = SDL_EVENT_TEXT_INPUT;
+  e.text.text = "Zed";
+  push(e);
+  tap(sys::Key::Return);
+  step(app);
+  EXPECT_EQ(app.name, "Zed");
+  EXPECT_EQ(app.ui.textFocus, -1) << "Return ended the editing";
+  EXPECT_EQ(app.screen, App::Screen::Settings);
+}
+
 TEST_F(Menus, SettingsReachTheMixerOnlyInFramesWhereAValueChanged) {
   App app(quietOptions(), settings);
   app.perform(App::Action::Settings);
