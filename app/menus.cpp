@@ -57,13 +57,13 @@ const KeyRow kKeys[] = {
 
 }  // namespace
 
-float paragraph(const std::string& text, float centreX, float y, float width, float size, gfx::Color colour) {
-  const float top = y;
+namespace {
+
+// Cuts text into lines no wider than width at single blanks, a word wider
+// than width alone on its line, and hands each line on in order.
+template <typename OnLine>
+void wrapLines(const std::string& text, float width, float size, OnLine onLine) {
   std::string line;
-  auto flush = [&] {
-    gfx::textCentered(line, centreX, y, size, colour);
-    y += 1.45f * size;
-  };
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t end = std::min(text.find(' ', at), text.size());
@@ -71,7 +71,7 @@ float paragraph(const std::string& text, float centreX, float y, float width, fl
       const std::string word = text.substr(at, end - at);
       const std::string candidate = line.empty() ? word : line + " " + word;
       if (!line.empty() && gfx::textWidth(candidate, size) > width) {
-        flush();
+        onLine(line);
         line = word;
       } else {
         line = candidate;
@@ -79,8 +79,35 @@ float paragraph(const std::string& text, float centreX, float y, float width, fl
     }
     at = end + 1;
   }
-  if (!line.empty()) flush();
+  if (!line.empty()) onLine(line);
+}
+
+int lineCount(const std::string& text, float width, float size) {
+  int n = 0;
+  wrapLines(text, width, size, [&](const std::string&) { ++n; });
+  return n;
+}
+
+}  // namespace
+
+float paragraph(const std::string& text, float centreX, float y, float width, float size, gfx::Color colour) {
+  const float top = y;
+  wrapLines(text, width, size, [&](const std::string& line) {
+    gfx::textCentered(line, centreX, y, size, colour);
+    y += 1.45f * size;
+  });
   return y - top;
+}
+
+float evenWidth(const std::string& text, float width, float size) {
+  const int n = lineCount(text, width, size);
+  if (n < 2) return width;
+  float lo = 0, hi = width;
+  for (int i = 0; i < 12; ++i) {
+    const float mid = (lo + hi) / 2;
+    (lineCount(text, mid, size) == n ? hi : lo) = mid;
+  }
+  return hi;
 }
 
 void App::drawBackdrop() {
@@ -148,11 +175,13 @@ App::Action App::drawSettings() {
   settings.fullscreen = ui.toggle({x, y0 + 308 * s, B, 42 * s}, "FULLSCREEN", settings.fullscreen);
   settings.shake = ui.toggle({x, y0 + 358 * s, B, 42 * s}, "SCREEN SHAKE", settings.shake);
   settings.fps = ui.toggle({x, y0 + 408 * s, B, 42 * s}, "SHOW FPS", settings.fps);
-  gfx::textCentered(settings.cursor_move
-                        ? "W walks to the cursor, S backs away, A / D circle it. Off: W A S D follow the screen."
-                        : "W A S D move up, left, down and right on the screen. On: W walks to the cursor.",
-                    W / 2, y0 + 456 * s, 11 * s, kDim);
-  Action result = ui.button({x, y0 + 480 * s, B, 52 * s}, "BACK") ? Action::Back : Action::None;
+  // The hint wraps within the column; BACK moves down below it.
+  const std::string text = settings.cursor_move
+                               ? "W walks to the cursor, S backs away, A / D circle it. Off: W A S D follow the screen."
+                               : "W A S D move up, left, down and right on the screen. On: W walks to the cursor.";
+  const float hint = paragraph(text, W / 2, y0 + 456 * s, B, 11 * s, kDim);
+  const float drop = std::max(hint + 4 * s - 24 * s, 0.0f);
+  Action result = ui.button({x, y0 + 480 * s + drop, B, 52 * s}, "BACK") ? Action::Back : Action::None;
 
   // The back key returns straight to a running game; while the name is
   // being edited it only ends the editing.

@@ -86,14 +86,17 @@ App::Action App::drawOnline() {
                 x0, yr + 98 * s, 11 * s, c);
       gfx::text("If the role is full you play as DPS and switch when there is room.", x0, yr + 113 * s, 11 * s, c);
     }
+    // A message of more than one line moves the buttons down.
+    float message = 16 * s;
     if (!onlineMessage.empty()) {
-      paragraph(onlineMessage, W / 2, yr + 128 * s, 480 * s, 11 * s,
-                onlineMessage == "Signed out." ? kDim : kStatusAlert);
+      message = paragraph(onlineMessage, W / 2, yr + 128 * s, evenWidth(onlineMessage, 480 * s, 11 * s), 11 * s,
+                          onlineMessage == "Signed out." ? kDim : kStatusAlert);
     }
+    const float drop = std::max(message + 6 * s - 22 * s, 0.0f);
     const float half = (480 * s - 10 * s) / 2;
-    const bool play = ui.button({x0, yr + 150 * s, 480 * s, 54 * s}, "PLAY", true);
-    const bool signOut = ui.button({x0, yr + 214 * s, half, 54 * s}, "SIGN OUT", true);
-    const bool backButton = ui.button({x0 + half + 10 * s, yr + 214 * s, half, 54 * s}, "BACK", true);
+    const bool play = ui.button({x0, yr + 150 * s + drop, 480 * s, 54 * s}, "PLAY", true);
+    const bool signOut = ui.button({x0, yr + 214 * s + drop, half, 54 * s}, "SIGN OUT", true);
+    const bool backButton = ui.button({x0 + half + 10 * s, yr + 214 * s + drop, half, 54 * s}, "BACK", true);
     const bool pressed = takeBack();
     if (backButton || pressed) {
       action = Action::Back;

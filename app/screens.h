@@ -16,3 +16,6 @@ inline constexpr gfx::Color kStatusAlert = 0xff8a8aff;
 // centreX, the first with its top at y; returns the height used. Words are
 // cut at single blanks and a word wider than width stands alone, uncut.
 float paragraph(const std::string& text, float centreX, float y, float width, float size, gfx::Color colour);
+// The narrowest width at which paragraph still needs as few lines as at
+// width, so that wrapped lines come out even rather than one word short.
+float evenWidth(const std::string& text, float width, float size);

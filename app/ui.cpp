@@ -2,6 +2,7 @@
 // as it is declared. Mouse, keyboard and gamepad act on the same focus.
 #include "app/ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/audio.h"
@@ -20,6 +21,63 @@ bool continuation(unsigned char b) { return b >= 0x80 && b <= 0xbf; }
 bool pressedOrRepeated(sys::Key k) { return sys::keyPressed(k) || sys::keyRepeated(k); }
 
 bool padWent(sys::Pad b) { return sys::padAvailable() && sys::padPressed(b); }
+
+// Removes the last code point.
+void eraseLast(std::string& text) {
+  while (!text.empty()) {
+    const unsigned char last = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if (!continuation(last)) break;
+  }
+}
+
+enum class Ending { None, Enter, Escape };
+
+// Applies the frame's keystrokes from `at` up to `to` to text, in the order
+// they came, until Return, keypad Enter or Escape ends the editing; `at`
+// moves past what was read. With skipEnter, what came up to the Enter that
+// started the editing is passed over.
+Ending applyKeystrokes(std::string& text, int& at, int to, unsigned maxBytes, bool unicode, bool skipEnter) {
+  using sys::Key;
+  auto isEnter = [](const sys::Keystroke& k) {
+    return k.byte == 0 && (k.key == Key::Return || k.key == Key::KeypadEnter);
+  };
+  if (skipEnter) {
+    int enter = at;
+    while (enter < to && !isEnter(sys::keystroke(enter))) ++enter;
+    if (enter < to) at = enter + 1;
+  }
+  std::string run;  // typed bytes not yet added
+  auto flush = [&] {
+    Ui::appendTyped(text, run, maxBytes, unicode);
+    run.clear();
+  };
+  for (; at < to; ++at) {
+    const sys::Keystroke k = sys::keystroke(at);
+    if (k.byte != 0) {
+      run += static_cast<char>(k.byte);
+      continue;
+    }
+    flush();
+    if (isEnter(k) || k.key == Key::Escape) {
+      ++at;
+      return k.key == Key::Escape ? Ending::Escape : Ending::Enter;
+    }
+    if (k.key == Key::Backspace) eraseLast(text);
+    if (k.key == Key::V) Ui::appendTyped(text, sys::clipboardText(), maxBytes, unicode);
+  }
+  flush();
+  return Ending::None;
+}
+
+int firstTab() {
+  const int n = sys::keystrokeCount();
+  for (int i = 0; i < n; ++i) {
+    const sys::Keystroke k = sys::keystroke(i);
+    if (k.byte == 0 && k.key == sys::Key::Tab) return i;
+  }
+  return n;
+}
 
 // One '*' per code point.
 std::string masked(const std::string& text) {
@@ -70,7 +128,16 @@ void Ui::begin() {
   if (sys::keyPressed(Key::Down) || (tab && !shift) || padWent(sys::Pad::DpadDown)) step = 1;
   if (sys::keyPressed(Key::Up) || (tab && shift) || padWent(sys::Pad::DpadUp)) step = -1;
   if (tab && editing) editFocused = true;
+  keystrokeRead = 0;
+  steppedFrom = -1;
   if (step != 0 && lastCount >= 1) {
+    // The field left keeps what was typed before the step; the next one
+    // takes what came after its Tab.
+    if (editing) {
+      steppedFrom = textFocus;
+      stepAt = tab ? firstTab() : sys::keystrokeCount();
+      keystrokeRead = std::min(stepAt + 1, sys::keystrokeCount());
+    }
     focus = ((focus + step) % lastCount + lastCount) % lastCount;
     textFocus = -1;
     play(Sfx::UiHover);
@@ -174,31 +241,27 @@ bool Ui::textField(gfx::RectF r, const std::string& label, std::string& text, un
     textFocus = -1;
   }
 
+  bool byEnter = false;
   if (editFocused && focus == i) {
     textFocus = i;
     editFocused = false;
   } else if (focus == i && confirm && textFocus != i && !sys::keyPressed(Key::Space)) {
     textFocus = i;
+    byEnter = true;
   }
 
-  // Enter ends an editing that began before this frame; the Enter that
-  // starts editing does not end it again.
-  const bool escape = sys::keyPressed(Key::Escape);
-  const bool finish = sys::keyPressed(Key::Return) || sys::keyPressed(Key::KeypadEnter) || escape;
-  if (wasEditing && textFocus == i && finish) {
-    textFocus = -1;
-    ended = !escape;
-  } else if (textFocus == i) {
-    std::string typed;
-    for (int c = sys::charPressed(); c != 0; c = sys::charPressed()) typed += static_cast<char>(c);
-    if (sys::pasteRequested()) typed += sys::clipboardText();
-    appendTyped(text, typed, maxBytes, secret);
-    if (pressedOrRepeated(Key::Backspace)) {
-      while (!text.empty()) {
-        const unsigned char last = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if (!continuation(last)) break;
-      }
+  // The frame's typing and editing keys apply in the order they came. The
+  // Enter that starts editing does not end it again; a later one does.
+  if (i == steppedFrom) {
+    int at = 0;
+    ended = applyKeystrokes(text, at, stepAt, maxBytes, secret, false) == Ending::Enter;
+  }
+  if (textFocus == i) {
+    const Ending how =
+        applyKeystrokes(text, keystrokeRead, sys::keystrokeCount(), maxBytes, secret, byEnter && !wasEditing);
+    if (how != Ending::None) {
+      textFocus = -1;
+      ended = how == Ending::Enter;
     }
   }
 

@@ -28,6 +28,12 @@ struct Ui {
   bool right = false;
   bool editFocused = false;   // the focused text field starts editing when next drawn
   float clock = 0;            // drives the text cursor's blink
+  // This frame's keystrokes are shared out in order: a field that starts
+  // editing reads from keystrokeRead, and a field left by a focus step keeps
+  // those before the step's Tab (all of them for another step).
+  std::int32_t keystrokeRead = 0;
+  std::int32_t steppedFrom = -1;  // the field being edited when the focus stepped
+  std::int32_t stepAt = 0;        // the Tab's place among the keystrokes
 
   // Reads this frame's navigation; a step moves the focus, wrapping.
   void begin();

@@ -3,6 +3,7 @@
 // wheel of fortune turning five times before it rests on its prize.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/environment.h"
 #include "hud/hud_internal.h"
@@ -18,6 +19,64 @@ constexpr gfx::Color kNotice = 0xff47b5ff;
 constexpr gfx::Color kWheelGold = 0xff3dd2ff;
 constexpr gfx::Color kSectors[zor::kWheelPrizes] = {0xff3dd2ff, 0xff3d5aff, 0xffc85aff,
                                                      0xffffc85a, 0xff8aff7d, 0xffff6cb5};
+
+constexpr int kNoticeLines = 3;
+// The notice's lines, kept from frame to frame so that a steady notice is
+// laid out without allocating.
+std::string noticeLines[kNoticeLines];
+
+// Ends a line with "..." within the width, dropping letters and then the
+// blanks before the dots.
+void shorten(std::string& line, float width, float size) {
+  line += "...";
+  while (line.size() > 3 && gfx::textWidth(line, size) > width) line.erase(line.size() - 4, 1);
+  while (line.size() > 3 && line[line.size() - 4] == ' ') line.erase(line.size() - 4, 1);
+}
+
+// Wraps the notice at blanks into lines no wider than the width; a word
+// wider than a line, or text left over after the last line, is shortened
+// with "..." (and `cut` set). The number of lines.
+int wrapNotice(const std::string& text, float width, float size, bool& cut) {
+  cut = false;
+  int n = 0;
+  std::size_t at = text.find_first_not_of(' ');
+  while (at != std::string::npos && n < kNoticeLines) {
+    std::string& line = noticeLines[n++];
+    line.clear();
+    while (at != std::string::npos) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      const std::size_t before = line.size();
+      if (before > 0) line += ' ';
+      line.append(text, at, end - at);
+      if (before > 0 && gfx::textWidth(line, size) > width) {
+        line.resize(before);  // the word starts the next line
+        break;
+      }
+      at = text.find_first_not_of(' ', end);
+      if (before == 0 && gfx::textWidth(line, size) > width) break;
+    }
+    if (gfx::textWidth(line, size) > width || (n == kNoticeLines && at != std::string::npos)) {
+      shorten(line, width, size);
+      cut = true;
+    }
+  }
+  return n;
+}
+
+// Wraps the notice within the width, then as narrow as the same number of
+// whole lines allows, so that a second line is not left with one word.
+int wrapNoticeEvenly(const std::string& text, float width, float size) {
+  bool cut = false;
+  const int n = wrapNotice(text, width, size, cut);
+  if (n < 2 || cut) return n;
+  float lo = 0, hi = width;
+  for (int i = 0; i < 12; ++i) {
+    const float mid = (lo + hi) / 2;
+    const bool fits = wrapNotice(text, mid, size, cut) == n && !cut;
+    (fits ? hi : lo) = mid;
+  }
+  return wrapNotice(text, hi, size, cut);
+}
 
 // A framed bar with a sheen on its fill; the frame's 2 points are unscaled.
 void bossMeter(float x, float y, float bw, float h, float f, gfx::Color c) {
@@ -95,18 +154,26 @@ float drawServerNotice(const std::string& text, float secondsLeft, float y, floa
     const int n = ceilSeconds(secondsLeft);
     head = n < 1 ? std::string("SERVER SHUTTING DOWN") : fmt("SERVER SHUTDOWN IN %d:%02d", n / 60, n % 60);
   }
-  const float hh = counting ? 16 * s : 0;
-  const float gap = counting && !text.empty() ? 7 * s : 0;
-  const float th = text.empty() ? 0 : 12 * s;
-  const float h = 18 * s + th + hh + gap;
+  // Centred, the banner keeps clear of the minimap on the right and so of
+  // the score column on the left; the text wraps to fit.
   const float W = static_cast<float>(sys::screenWidth());
-  const float bw = std::max(gfx::textWidth(head, 16 * s), gfx::textWidth(text, 12 * s)) + 36 * s;
+  const float room = std::max(2 * (minimapLeft(W, s) - 8 * s) - W, 120 * s);
+  const int lines = text.empty() ? 0 : wrapNoticeEvenly(text, room - 36 * s, 12 * s);
+  float widest = gfx::textWidth(head, 16 * s);
+  for (int k = 0; k < lines; ++k) widest = std::max(widest, gfx::textWidth(noticeLines[k], 12 * s));
+  const float hh = counting ? 16 * s : 0;
+  const float gap = counting && lines > 0 ? 7 * s : 0;
+  const float th = lines > 0 ? lines * 12 * s + (lines - 1) * 5 * s : 0;
+  const float h = 18 * s + th + hh + gap;
+  const float bw = widest + 36 * s;
   const float x = (W - bw) / 2;
   const float o = counting && secondsLeft < 10 ? 0.6f + 0.4f * std::sin(8 * t) : 1.0f;
   gfx::rect(x, y, bw, h, 0xe1170f0b);
   gfx::rectLines({x, y, bw, h}, 1.5f * s, gfx::alpha(kNotice, 0.55f + 0.45f * o));
   if (counting) gfx::textCentered(head, W / 2, y + 9 * s, 16 * s, gfx::alpha(kNotice, 0.4f + 0.6f * o));
-  if (!text.empty()) gfx::textCentered(text, W / 2, y + 9 * s + hh + gap, 12 * s, kLight);
+  for (int k = 0; k < lines; ++k) {
+    gfx::textCentered(noticeLines[k], W / 2, y + 9 * s + hh + gap + k * 17 * s, 12 * s, kLight);
+  }
   return y + h;
 }
 

@@ -85,6 +85,8 @@ bool roomVisited(const std::vector<std::uint8_t>& visited, int room);
 bool roomKnown(const zor::Map& map, const std::vector<std::uint8_t>& visited, int room);
 void drawPathPointer(const zor::Session& session, const std::vector<std::uint8_t>& visited, float s, float t);
 void drawMinimap(const zor::Session& session, const std::vector<std::uint8_t>& visited, float s, float t);
+// The left edge of the minimap's panel in the top-right corner.
+float minimapLeft(float screenW, float s);
 
 void drawBossBar(const zor::Snapshot& view, float s, float t);
 // The server's shutdown countdown and notice; returns the bottom edge (y

@@ -12,6 +12,7 @@ namespace {
 using namespace hud;
 
 constexpr float kTileUnits = 40;
+constexpr float kMinimapW = 250;
 constexpr float kPointerHides = 330;
 
 gfx::Color roomColour(zor::RoomType type) {
@@ -65,11 +66,13 @@ void drawPathPointer(const zor::Session& session, const std::vector<std::uint8_t
   gfx::tri(P + u * L, P - u * (L / 2) + n * L, P - u * (L / 2) - n * L, c);
 }
 
+float minimapLeft(float screenW, float s) { return screenW - kMinimapW * s - 18 * s - 6 * s; }
+
 void drawMinimap(const zor::Session& session, const std::vector<std::uint8_t>& visited, float s, float t) {
   const zor::Map& map = session.map();
   const zor::Snapshot& view = session.view();
   const float W = static_cast<float>(sys::screenWidth());
-  const float mw = 250 * s, mh = 136 * s;
+  const float mw = kMinimapW * s, mh = 136 * s;
   const float x0 = W - mw - 18 * s, y0 = 18 * s;
   gfx::rect(x0 - 6 * s, y0 - 6 * s, mw + 12 * s, mh + 12 * s, 0xc8170f0b);
   gfx::rectLines(x0 - 6 * s, y0 - 6 * s, mw + 12 * s, mh + 12 * s, 0xff44332a);

@@ -10,6 +10,20 @@ constexpr std::size_t kMaxNotice = 120;
 
 bool printable(unsigned char c) { return c >= 32 && c <= 126; }
 
+// A notice too long for the wire ends with "..." after its last whole word
+// that fits; a word longer than half the room is cut instead.
+void shortenNotice(std::string& out) {
+  constexpr std::size_t kRoom = kMaxNotice - 3;
+  std::size_t keep = kRoom;
+  if (out[kRoom] != ' ') {
+    const std::size_t space = out.rfind(' ', kRoom - 1);
+    if (space != std::string::npos && space >= kRoom / 2) keep = space;
+  }
+  out.resize(keep);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += "...";
+}
+
 }  // namespace
 
 std::string sanitizeName(const std::string& s) {
@@ -33,7 +47,7 @@ std::string sanitizeNotice(const std::string& s) {
     if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
     out.push_back(static_cast<char>(c));
   }
-  if (out.size() > kMaxNotice) out.resize(kMaxNotice);
+  if (out.size() > kMaxNotice) shortenNotice(out);
   if (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }

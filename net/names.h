@@ -12,7 +12,8 @@ namespace zor {
 std::string sanitizeName(const std::string& s);
 
 // Printable ASCII with line breaks and runs of blanks folded into single
-// spaces, at most 120 bytes, no space at either end.
+// spaces, at most 120 bytes, no space at either end. A longer text is cut
+// after a whole word and ends with "...".
 std::string sanitizeNotice(const std::string& s);
 
 // "host" or "host:port" (split at the last ':'); the port defaults to

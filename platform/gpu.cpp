@@ -195,7 +195,7 @@ SDL_GPUShader* makeShader(SDL_GPUShaderFormat format, bool vertex) {
     info.entrypoint = "main0";
   }
   info.stage = vertex ? SDL_GPU_SHADERSTAGE_VERTEX : SDL_GPU_SHADERSTAGE_FRAGMENT;
-  info.num_uniform_buffers = vertex ? 1 : 0;
+  info.num_uniform_buffers = 1;
   info.num_samplers = vertex ? 0 : 1;
   return SDL_CreateGPUShader(st.device, &info);
 }
@@ -350,6 +350,9 @@ void drawPass(SDL_GPUCommandBuffer* cmd, SDL_GPURenderPass* rp, const Pass& pass
     }
     if (!anyTexture || d.texture != boundTexture) {
       SDL_BindGPUFragmentSamplers(rp, 0, &sampled, 1);
+      // The fragment shader box-filters the font atlas where text is drawn small.
+      const float mode[4] = {d.texture == kAtlas ? 1.0f : 0.0f, 0, 0, 0};
+      SDL_PushGPUFragmentUniformData(cmd, 0, mode, sizeof(mode));
       anyTexture = true;
       boundTexture = d.texture;
     }

@@ -19,6 +19,7 @@ namespace {
 constexpr int kKeys = 512;
 constexpr int kRing = 30;
 constexpr int kTyped = 16;
+constexpr int kKeystrokes = 64;
 constexpr int kPadButtons = 16;
 constexpr float kTriggerHeld = 0.55f;
 
@@ -65,6 +66,8 @@ struct State {
   int typed[kTyped] = {};
   int typedCount = 0;
   int typedRead = 0;
+  Keystroke keystrokes[kKeystrokes] = {};
+  int keystrokeCount = 0;
 
   zor::Vec2 mouse;
   zor::Vec2 delta;
@@ -93,6 +96,27 @@ void openFirstPad(SDL_JoystickID gone) {
   SDL_free(ids);
 }
 
+void addKeystroke(int byte, Key key) {
+  if (st.keystrokeCount < kKeystrokes) st.keystrokes[st.keystrokeCount++] = {byte, key};
+}
+
+bool pasteModifierHeld() {
+  bool held = st.held.test(static_cast<size_t>(Key::LeftGui)) || st.held.test(static_cast<size_t>(Key::RightGui));
+#ifndef __APPLE__
+  // Elsewhere the paste chord is Ctrl+V.
+  held = held || st.held.test(static_cast<size_t>(Key::LeftCtrl)) || st.held.test(static_cast<size_t>(Key::RightCtrl));
+#endif
+  return held;
+}
+
+// The keys a text field acts on, kept in order with the typed bytes.
+void noteEditingKey(Key k, bool repeat) {
+  const bool edits = k == Key::Backspace ||
+                     (!repeat && (k == Key::Return || k == Key::KeypadEnter || k == Key::Escape || k == Key::Tab)) ||
+                     (!repeat && k == Key::V && pasteModifierHeld());
+  if (edits) addKeystroke(0, k);
+}
+
 // SDL buttons 1, 2, 3 are left, middle, right; -1 for any other.
 int mouseIndex(Uint8 sdlButton) {
   switch (sdlButton) {
@@ -118,6 +142,7 @@ void handle(const SDL_Event& e) {
       if (e.key.scancode < kKeys) {
         st.held.set(e.key.scancode);
         (e.key.repeat ? st.repeated : st.pressed).set(e.key.scancode);
+        noteEditingKey(static_cast<Key>(e.key.scancode), e.key.repeat);
       }
       break;
     case SDL_EVENT_KEY_UP:
@@ -126,6 +151,7 @@ void handle(const SDL_Event& e) {
     case SDL_EVENT_TEXT_INPUT:
       for (const char* p = e.text.text; p && *p && st.typedCount < kTyped; ++p) {
         st.typed[st.typedCount++] = static_cast<unsigned char>(*p);
+        addKeystroke(static_cast<unsigned char>(*p), Key{});
       }
       break;
     case SDL_EVENT_MOUSE_MOTION:
@@ -242,6 +268,7 @@ bool nextFrame() {
   st.repeated.reset();
   st.typedCount = 0;
   st.typedRead = 0;
+  st.keystrokeCount = 0;
   for (bool& b : st.mousePressed) b = false;
   st.wheel = 0;
 
@@ -320,15 +347,11 @@ void setTextInput(bool on) {
 
 int charPressed() { return st.typedRead < st.typedCount ? st.typed[st.typedRead++] : 0; }
 
-bool pasteRequested() {
-  if (!keyPressed(Key::V)) return false;
-  bool modifier = keyDown(Key::LeftGui) || keyDown(Key::RightGui);
-#ifndef __APPLE__
-  // Elsewhere the paste chord is Ctrl+V.
-  modifier = modifier || keyDown(Key::LeftCtrl) || keyDown(Key::RightCtrl);
-#endif
-  return modifier;
-}
+bool pasteRequested() { return keyPressed(Key::V) && pasteModifierHeld(); }
+
+int keystrokeCount() { return st.keystrokeCount; }
+
+Keystroke keystroke(int i) { return i >= 0 && i < st.keystrokeCount ? st.keystrokes[i] : Keystroke{0, Key{}}; }
 
 std::string clipboardText() {
   char* text = SDL_GetClipboardText();

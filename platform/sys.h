@@ -105,6 +105,16 @@ int charPressed();
 bool pasteRequested();
 std::string clipboardText();
 
+// This frame's typing in the order it came, for text fields: each typed byte,
+// and each press of a key that edits text (Backspace with its auto-repeats;
+// Return, keypad Enter, Escape and Tab; V as the paste chord).
+struct Keystroke {
+  int byte;  // a typed UTF-8 byte, or 0 for a key
+  Key key;   // the key when byte is 0
+};
+int keystrokeCount();
+Keystroke keystroke(int i);  // 0 <= i < keystrokeCount()
+
 zor::Vec2 mousePosition();
 void pinMouse(zor::Vec2 p);
 zor::Vec2 mouseDelta();

@@ -136,6 +136,25 @@ TEST_F(Menus, ParagraphsWrapAtBlanksAndKeepLongWordsWhole) {
   EXPECT_TRUE(same(wrapped, expected));
 }
 
+// Narrowed to the least width that keeps the line count, a text that left
+// one word on its second line comes out in two even lines.
+TEST_F(Menus, EvenWidthKeepsTheLineCountAndLeavesNoWordAlone) {
+  const std::string text = "one two three four five six seven eight";
+  const float full = gfx::textWidth(text, 10);
+  const float width = full - 1;  // "eight" alone on the second line
+  auto height = [&](float w) {
+    gfx::beginFrame();
+    return paragraph(text, 400, 100, w, 10, kBodyText);
+  };
+  ASSERT_FLOAT_EQ(height(width), 2 * 1.45f * 10);
+  const float even = evenWidth(text, width, 10);
+  EXPECT_LT(even, 0.6f * full);
+  EXPECT_FLOAT_EQ(height(even), 2 * 1.45f * 10);
+  EXPECT_FLOAT_EQ(height(even - 0.5f), 3 * 1.45f * 10) << "no narrower width keeps two lines";
+  EXPECT_EQ(evenWidth(text, full, 10), full) << "one line stays as wide as allowed";
+  EXPECT_EQ(evenWidth("", 50, 10), 50.0f);
+}
+
 TEST_F(Menus, TheMainMenuIgnoresEscapeAndItsButtonsAskForTheirActions) {
   App app(quietOptions(), settings);
   tap(sys::Key::Escape);
@@ -192,6 +211,26 @@ TEST_F(Menus, SettingsFromPauseResumeOnEscapeAndGoBackToPauseWithTheButton) {
   tap(sys::Key::Escape);
   step(menu);
   EXPECT_EQ(menu.screen, App::Screen::Menu);
+}
+
+// At 12 frames per second a whole rename fits in one frame.
+TEST_F(Menus, ARenameTypedWithinOneFrameEndsAsTyped) {
+  App app(quietOptions(), settings);
+  app.perform(App::Action::Settings);
+  app.name = "Player";
+  tap(sys::Key::Return);
+  step(app);
+  ASSERT_EQ(app.ui.textFocus, 0);
+  for (int i = 0; i < 6; ++i) tap(sys::Key::Backspace);
+  SDL_Event e{};
+  e.type = SDL_EVENT_TEXT_INPUT;
+  e.text.text = "Zed";
+  push(e);
+  tap(sys::Key::Return);
+  step(app);
+  EXPECT_EQ(app.name, "Zed");
+  EXPECT_EQ(app.ui.textFocus, -1) << "Return ended the editing";
+  EXPECT_EQ(app.screen, App::Screen::Settings);
 }
 
 TEST_F(Menus, SettingsReachTheMixerOnlyInFramesWhereAValueChanged) {

@@ -317,6 +317,20 @@ TEST_F(OnlineScreens, EnterMovesFromNameToPasswordAndSignsInEvenWhileTheButtonIs
   EXPECT_EQ(draw(app, &App::drawOnline), App::Action::Back) << "the next Escape leaves";
 }
 
+TEST_F(OnlineScreens, ASignInTypedWithinOneFrameFillsBothFieldsInOrder) {
+  App app(quiet(), settings);
+  app.perform(App::Action::Online);
+  type("ann");
+  tap(sys::Key::Return);
+  type("pw");
+  tap(sys::Key::Return);
+  read();
+  EXPECT_EQ(draw(app, &App::drawOnline), App::Action::SignIn);
+  EXPECT_EQ(app.login, "ann");
+  EXPECT_EQ(app.password, "pw");
+  EXPECT_EQ(app.ui.textFocus, -1);
+}
+
 TEST_F(OnlineScreens, WhileACallRunsTheSignInAndCodeButtonsSayWhatIsGoingOn) {
   App app(quiet(), settings);
   app.perform(App::Action::Online);

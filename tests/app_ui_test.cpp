@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/ui.h"
@@ -259,6 +260,91 @@ TEST_F(Widgets, TypedTextKeepsToItsLimitAndItsAlphabetAndBackspaceTakesOneCharac
     EXPECT_EQ(text, r.result) << r.name;
     ui.textFocus = -1;
   }
+}
+
+// At a low frame rate a whole edit arrives within one frame; it must end as
+// typed. The steps of each row are pushed as events in order, then one frame.
+TEST_F(Widgets, AFramesTypingAppliesInTheOrderItCame) {
+  enum Step { Back, BackRepeat, Enter, Esc, Paste };
+  struct Row {
+    const char* name;
+    std::string start;
+    std::vector<std::variant<Step, const char*>> steps;
+    std::string result;
+    bool editing;  // still being edited after the frame
+    bool ended;    // ended with Enter
+  };
+  const Row rows[] = {
+      {"six Backspaces, a name and Return", "Player", {Back, Back, Back, Back, Back, Back, "Zed", Enter}, "Zed",
+       false, true},
+      {"text typed after a Backspace stays", "ab", {Back, "cd"}, "acd", true, false},
+      {"two presses in one frame take two letters", "abcd", {Back, Back}, "ab", true, false},
+      {"auto-repeats take one letter each", "abcd", {Back, BackRepeat, BackRepeat}, "a", true, false},
+      {"what follows Return is not typed", "ab", {"c", Enter, "x", Back}, "abc", false, true},
+      {"Escape keeps what came before it", "", {"Kim", Esc, "x"}, "Kim", false, false},
+      {"a paste lands where it came", "a", {Paste, "b"}, "a10.0.0.7b", true, false},
+  };
+  ASSERT_TRUE(SDL_SetClipboardText("10.0.0.7"));
+  for (const Row& r : rows) {
+    std::string text = r.start;
+    bool ended = false;
+    auto screen = [&] { ended = ui.textField(kRow(0), "NAME", text, 16, false); };
+    ui.focus = 0;
+    ui.textFocus = 0;
+    for (const auto& step : r.steps) {
+      if (const auto* typed = std::get_if<const char*>(&step)) {
+        typeText(*typed);
+        continue;
+      }
+      switch (std::get<Step>(step)) {
+        case Back: tap(sys::Key::Backspace); break;
+        case BackRepeat: key(sys::Key::Backspace, true, true); break;
+        case Enter: tap(sys::Key::Return); break;
+        case Esc: tap(sys::Key::Escape); break;
+        case Paste:
+          key(sys::Key::LeftCtrl, true);
+          tap(sys::Key::V);
+          key(sys::Key::LeftCtrl, false);
+          break;
+      }
+    }
+    frame(screen);
+    EXPECT_EQ(text, r.result) << r.name;
+    EXPECT_EQ(ui.textFocus == 0, r.editing) << r.name;
+    EXPECT_EQ(ended, r.ended) << r.name;
+    releaseAll();
+  }
+}
+
+// Tab within a frame: what came before it stays in the field left, what
+// came after goes to the next one, in either direction.
+TEST_F(Widgets, TypingAroundATabIsSharedBetweenTheFieldsInOrder) {
+  std::string first, second;
+  auto screen = [&] {
+    ui.textField(kRow(0), "LOGIN", first, 64, false);
+    ui.textField(kRow(1), "PASSWORD", second, 64, true);
+  };
+  frame(screen);
+  ui.focus = 0;
+  ui.textFocus = 0;
+  typeText("ann");
+  tap(sys::Key::Tab);
+  typeText("pw");
+  frame(screen);
+  EXPECT_EQ(first, "ann");
+  EXPECT_EQ(second, "pw");
+  EXPECT_EQ(ui.textFocus, 1);
+
+  key(sys::Key::LeftShift, true);
+  typeText("1");
+  tap(sys::Key::Tab);
+  typeText("e");
+  tap(sys::Key::Return);
+  frame(screen);
+  EXPECT_EQ(second, "pw1") << "the field declared after the one stepped to";
+  EXPECT_EQ(first, "anne");
+  EXPECT_EQ(ui.textFocus, -1) << "Return ended the editing it stepped into";
+  releaseAll();
 }
 
 TEST_F(Widgets, AppendTypedSkipsBrokenSequencesByteByByte) {

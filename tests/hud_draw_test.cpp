@@ -9,10 +9,14 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "hud/hud_internal.h"
+#include "hud/hud_state.h"
+#include "net/names.h"
 #include "platform/sys.h"
 #include "tests/hud_fixture.h"
+#include "tests/layout_boxes.h"
 #include "tests/png_fixture.h"
 #include "tests/recording_gfx.h"
 
@@ -286,6 +290,60 @@ TEST_F(Hud, TheServerNoticeCountsDownAndReturnsItsBottomEdge) {
   draw(solo_);
   EXPECT_NE(textOf("Restarting for an update. Back in a few minutes."), nullptr);
   EXPECT_NE(textOf("SERVER SHUTDOWN IN 0:42"), nullptr);
+}
+
+// A notice as long as the wire carries wraps into a banner that keeps clear
+// of the score column and the minimap at every window size, shows every word
+// it has room for and ends what it has to cut with "...".
+TEST_F(Hud, ALongNoticeWrapsBetweenTheScoreColumnAndTheMinimap) {
+  const std::string cut = sanitizeNotice(
+      "The server restarts at midnight for the new season: finish your level, spend your coins and bank your loot "
+      "before the notice overflows the screen");
+  ASSERT_EQ(cut.substr(cut.size() - 3), "...") << cut;
+  struct Row {
+    std::string notice;
+    bool whole;  // every word shown, nothing shortened
+  };
+  const Row rows[] = {{cut, true}, {"Back soon", true}, {std::string(120, 'x'), false}};
+  struct Size {
+    int w, h;
+  };
+  for (Size size : {Size{1280, 720}, Size{800, 480}, Size{1920, 1080}}) {
+    resize(size.w, size.h);
+    for (const Row& r : rows) {
+      for (bool boss : {false, true}) {
+        const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + (boss ? " with a boss: " : ": ") +
+                               r.notice.substr(0, 20);
+        solo_.session.noticeText = r.notice;
+        solo_.session.shutdownSeconds = 61;
+        solo_.session.snap.hasBoss = boss;
+        draw(solo_);
+        const std::vector<gfx::RectF> banners = filledRects(0xe1170f0b);
+        const std::vector<gfx::RectF> minimap = filledRects(0xc8170f0b);
+        ASSERT_EQ(banners.size(), 1u) << at;
+        ASSERT_EQ(minimap.size(), 1u) << at;
+        const gfx::RectF banner = banners[0];
+        EXPECT_FALSE(overlaps(banner, minimap[0])) << at << ": the banner " << describe(banner) << " meets the minimap";
+        EXPECT_TRUE(inside(banner, {0, 0, float(size.w), float(size.h)})) << at;
+        std::string shown;
+        for (const gpu::TextRun& t : gpu::textLog()) {
+          const gfx::RectF box = textBox(t);
+          if (t.size == 12 * uiScale() && overlaps(box, banner)) {
+            EXPECT_TRUE(inside(box, banner)) << at << ": \"" << t.text << "\" leaves the banner";
+            shown += (shown.empty() ? "" : " ") + t.text;
+          } else if (t.text.rfind("LEVEL", 0) == 0 || t.text.rfind("SCORE", 0) == 0 || t.text.rfind("KILLS", 0) == 0) {
+            EXPECT_FALSE(overlaps(box, banner)) << at << ": the banner covers \"" << t.text << "\"";
+          }
+        }
+        if (r.whole) {
+          EXPECT_EQ(shown, r.notice) << at;
+        } else {
+          EXPECT_EQ(shown.substr(shown.size() - 3), "...") << at << ": " << shown;
+          EXPECT_EQ(shown.substr(0, shown.size() - 3), std::string(shown.size() - 3, 'x')) << at;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(Hud, TheWarningLineSitsBelowTheNotice) {

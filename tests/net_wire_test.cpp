@@ -405,8 +405,14 @@ TEST(Names, SanitizeNotice) {
   };
   const Case cases[] = {
       {"  Server\r\n\r\nrestarts   soon ", "Server restarts soon"},
-      {std::string(200, 'x'), std::string(120, 'x')},
-      {std::string(119, 'x') + " yz", std::string(119, 'x')},
+      {std::string(200, 'x'), std::string(117, 'x') + "..."},
+      {std::string(119, 'x') + " yz", std::string(117, 'x') + "..."},
+      {std::string(120, 'x'), std::string(120, 'x')},
+      {std::string(117, 'x') + " yz", std::string(117, 'x') + " yz"},
+      {std::string(118, 'x') + " yz", std::string(117, 'x') + "..."},
+      {std::string(100, 'x') + " wordy overflows the screen", std::string(100, 'x') + " wordy overflows..."},
+      {std::string(100, 'x') + " " + std::string(30, 'w'), std::string(100, 'x') + "..."},
+      {"ab " + std::string(200, 'w'), "ab " + std::string(114, 'w') + "..."},
       {"a\tb\x01\x80" "c", "a bc"},
       {" \r\n ", ""},
   };

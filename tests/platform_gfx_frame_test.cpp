@@ -1,9 +1,13 @@
 // The drawing API on the GPU: a sampler of every primitive, text against the
-// font bitmap, and the light-map pattern of a target drawn under multiply.
+// font bitmap at full size and stroke by stroke when small, and the light-map
+// pattern of a target drawn under multiply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "display_fixture.h"
 #include "platform/font.h"
@@ -109,6 +113,122 @@ TEST_F(Drawing, TextMatchesTheFontBitmap) {
       pen += (g[2] + 1) * scale;
     }
     EXPECT_EQ(mismatches, 0) << "size " << 10 * scale;
+  }
+}
+
+// Small text, as the HUD, menus and cards draw it from 800 x 480 up: every
+// glyph at sizes 7 to 12, its origin on whole pixels and between them (at its
+// own size of 10 the pen only moves by whole pixels). Every stroke of the font
+// (a run of ink along a row or a column) and every ink pixel must show where
+// it lands: sampled at pixel centres, a stroke thinner than a pixel falls
+// between two samples and shows nothing there. Nothing may show away from the
+// glyph's own ink, as a neighbour in the atlas would when bleeding in.
+TEST_F(Drawing, SmallTextKeepsEveryStrokeOfEveryGlyph) {
+  std::vector<unsigned char> atlas(font::kAtlasW * font::kAtlasH * 4);
+  font::rasterize(atlas.data());
+  auto ink = [&](const unsigned char* g, int i, int j) {
+    return i >= 0 && j >= 0 && i < g[2] && j < font::kGlyphH &&
+           atlas[((g[1] + j) * font::kAtlasW + g[0] + i) * 4 + 3] != 0;
+  };
+  const zor::Vec2 phases[] = {{0, 0}, {0.3f, 0.6f}, {0.55f, 0.25f}, {0.8f, 0.85f}};
+  constexpr int kPitch = 16, kPerRow = 48, kBlock = 5 * kPitch;
+  // Mean brightness over the area a stroke, or a lone ink pixel, maps to. A
+  // lone pixel split over four screen pixels at size 7 gets about 0.1; one
+  // that falls between the samples gets nothing.
+  constexpr float kStroke = 0.2f, kPixel = 0.06f;
+
+  for (const float size : {7.0f, 8.0f, 9.0f, 10.0f, 12.0f}) {
+    const float k = size / font::kGlyphH;
+    const std::size_t phaseCount = size == 10 ? 1 : std::size(phases);
+    gfx::beginFrame();
+    gfx::clear(0xff000000);
+    for (std::size_t p = 0; p < phaseCount; ++p) {
+      gfx::pushTransform(phases[p], 1);
+      for (int code = 33; code < 256; ++code) {
+        const int n = code - 33;
+        const std::string one = code < 128 ? std::string(1, static_cast<char>(code))
+                                           : std::string{static_cast<char>(0xc0 | code >> 6),
+                                                         static_cast<char>(0x80 | (code & 0x3f))};
+        gfx::text(one, 8.0f + n % kPerRow * kPitch, 8.0f + p * kBlock + n / kPerRow * kPitch, size, gfx::kWhite);
+      }
+      gfx::popTransform();
+    }
+    const Picture pic = shoot("gfx_small_text_" + std::to_string(static_cast<int>(size)) + ".png");
+    ASSERT_EQ(pic.w, 800);
+    auto bright = [&](int x, int y) {
+      return x < 0 || y < 0 || x >= pic.w || y >= pic.h ? 0.0f : pic.at(x, y).g / 255.0f;
+    };
+    // The mean brightness over a rectangle of screen points.
+    auto mean = [&](float x0, float y0, float x1, float y1) {
+      float sum = 0;
+      for (int y = static_cast<int>(y0); y < y1; ++y) {
+        for (int x = static_cast<int>(x0); x < x1; ++x) {
+          sum += (std::min(x1, x + 1.0f) - std::max(x0, float(x))) * (std::min(y1, y + 1.0f) - std::max(y0, float(y))) *
+                 bright(x, y);
+        }
+      }
+      return sum / ((x1 - x0) * (y1 - y0));
+    };
+
+    int lost = 0, stray = 0;
+    for (std::size_t p = 0; p < phaseCount; ++p) {
+      for (int code = 33; code < 256; ++code) {
+        const unsigned char* g = font::glyph(code);
+        const int n = code - 33;
+        const float ox = 8.0f + n % kPerRow * kPitch + phases[p].x;
+        const float oy = 8.0f + p * kBlock + n / kPerRow * kPitch + phases[p].y;
+        auto report = [&](const char* what, int i, int j, float m) {
+          if (++lost <= 10) {
+            ADD_FAILURE() << "size " << size << ", phase " << p << ": code " << code << " loses its " << what << " at ("
+                          << i << ", " << j << "), mean " << m;
+          }
+        };
+        // Strokes: runs of two or more ink pixels along a row, then a column.
+        for (int across = 0; across < 2; ++across) {
+          const int lines = across ? g[2] : font::kGlyphH, length = across ? font::kGlyphH : g[2];
+          for (int l = 0; l < lines; ++l) {
+            for (int a = 0; a < length;) {
+              auto at = [&](int t) { return across ? ink(g, l, t) : ink(g, t, l); };
+              if (!at(a)) {
+                ++a;
+                continue;
+              }
+              int b = a;
+              while (b + 1 < length && at(b + 1)) ++b;
+              if (b > a) {
+                const float m = across ? mean(ox + l * k, oy + a * k, ox + (l + 1) * k, oy + (b + 1) * k)
+                                       : mean(ox + a * k, oy + l * k, ox + (b + 1) * k, oy + (l + 1) * k);
+                if (m < kStroke) report("stroke", across ? l : a, across ? a : l, m);
+              }
+              a = b + 1;
+            }
+          }
+        }
+        for (int j = 0; j < font::kGlyphH; ++j) {
+          for (int i = 0; i < g[2]; ++i) {
+            if (!ink(g, i, j)) continue;
+            const float m = mean(ox + i * k, oy + j * k, ox + (i + 1) * k, oy + (j + 1) * k);
+            if (m < kPixel) report("ink pixel", i, j, m);
+          }
+        }
+        // Every lit pixel lies within one pixel of the glyph's own ink.
+        for (int y = static_cast<int>(oy) - 2; y < oy + font::kGlyphH * k + 2; ++y) {
+          for (int x = static_cast<int>(ox) - 2; x < ox + g[2] * k + 2; ++x) {
+            if (bright(x, y) < 0.05f) continue;
+            bool near = false;
+            for (int j = 0; j < font::kGlyphH && !near; ++j) {
+              for (int i = 0; i < g[2] && !near; ++i) {
+                near = ink(g, i, j) && x + 1 > ox + i * k - 1 && x < ox + (i + 1) * k + 1 &&
+                       y + 1 > oy + j * k - 1 && y < oy + (j + 1) * k + 1;
+              }
+            }
+            stray += !near;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(lost, 0) << "size " << size;
+    EXPECT_EQ(stray, 0) << "size " << size << ": light away from the glyph's ink";
   }
 }
 

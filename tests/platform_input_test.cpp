@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "display_fixture.h"
 #include "virtual_pad.h"
@@ -210,6 +212,54 @@ TEST_F(Input, WheelSumsOverOneFrame) {
   EXPECT_FLOAT_EQ(sys::mouseWheel(), 3.0f);
   sys::nextFrame();
   EXPECT_FLOAT_EQ(sys::mouseWheel(), 0.0f);
+}
+
+// A frame's typing in the order it came: bytes, every Backspace (auto-repeats
+// too), the keys that end or leave a field, and V only as the paste chord.
+TEST_F(Input, KeystrokesKeepTheFramesTypingInOrder) {
+  using sys::Key;
+  key(Key::Backspace, true);
+  key(Key::Backspace, true, true);
+  key(Key::Backspace, false);
+  key(Key::Backspace, true);  // a second press in the same frame
+  key(Key::Backspace, false);
+  text("Z\xc3\xa9");
+  key(Key::A, true);  // not an editing key
+  key(Key::V, true);  // V alone types through the text event, not as a chord
+  key(Key::LeftCtrl, true);
+  key(Key::V, false);
+  key(Key::V, true);
+  key(Key::Tab, true);
+  key(Key::Tab, true, true);  // a held Tab steps once
+  key(Key::Return, true);
+  key(Key::Escape, true);
+  key(Key::KeypadEnter, true);
+  sys::nextFrame();
+  const std::vector<std::pair<int, Key>> want = {
+      {0, Key::Backspace}, {0, Key::Backspace}, {0, Key::Backspace}, {'Z', Key{}}, {0xc3, Key{}}, {0xa9, Key{}},
+      {0, Key::V},         {0, Key::Tab},       {0, Key::Return},    {0, Key::Escape}, {0, Key::KeypadEnter}};
+  ASSERT_EQ(sys::keystrokeCount(), static_cast<int>(want.size()));
+  for (int i = 0; i < sys::keystrokeCount(); ++i) {
+    EXPECT_EQ(sys::keystroke(i).byte, want[i].first) << i;
+    if (want[i].first == 0) {
+      EXPECT_EQ(sys::keystroke(i).key, want[i].second) << i;
+    }
+  }
+  EXPECT_EQ(sys::keystroke(-1).byte, 0);
+  EXPECT_EQ(sys::keystroke(sys::keystrokeCount()).byte, 0);
+  for (Key k : {Key::A, Key::V, Key::LeftCtrl, Key::Tab, Key::Return, Key::Escape, Key::KeypadEnter}) key(k, false);
+  sys::nextFrame();
+  EXPECT_EQ(sys::keystrokeCount(), 0) << "a new frame starts empty";
+
+  // Bytes past the frame's 16 are dropped here too; keys still come.
+  text("abcdefghijklmnopqrst");
+  key(Key::Backspace, true);
+  sys::nextFrame();
+  EXPECT_EQ(sys::keystrokeCount(), 17);
+  EXPECT_EQ(sys::keystroke(15).byte, 'p');
+  EXPECT_EQ(sys::keystroke(16).key, Key::Backspace);
+  key(Key::Backspace, false);
+  sys::nextFrame();
 }
 
 TEST_F(Input, PasteIsVWithGuiOrCtrlHeld) {
