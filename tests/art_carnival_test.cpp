@@ -560,12 +560,7 @@ TEST(CarnivalLevelOps, EveryDrawingOperationDrawsAlikeWhenCalledAgain) {
 }
 
 // After a warm-up, stepping and drawing a busy corner allocates nothing.
-TEST(CarnivalLevelOps, StepsAndDrawsWithoutAllocating) {
-  RecordingGfx gfx(1280, 720);
-  ArtFrames f(carnival(), generateMap(1, 9, GenOptions{}));
-  f.look({-300, -260});
-  expectNoAllocationsAfterWarmUp(f);
-}
+TEST(CarnivalLevelOps, StepsAndDrawsWithoutAllocating) { expectNoAllocationsAfterWarmUp(art::makeCarnival, 9, 'c'); }
 
 }  // namespace
 }  // namespace zor::test

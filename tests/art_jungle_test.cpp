@@ -1107,11 +1107,6 @@ TEST(JungleLevelOps, EveryDrawingOperationDrawsAlikeWhenCalledAgain) {
 }
 
 // After a warm-up, stepping and drawing a busy corner allocates nothing.
-TEST(JungleLevelOps, StepsAndDrawsWithoutAllocating) {
-  RecordingGfx gfx(1280, 720);
-  ArtFrames f(jungle(), generateMap(1, 5, GenOptions{}));
-  f.look({-300, -260});
-  expectNoAllocationsAfterWarmUp(f);
-}
+TEST(JungleLevelOps, StepsAndDrawsWithoutAllocating) { expectNoAllocationsAfterWarmUp(art::makeJungle, 5, 'c'); }
 }  // namespace
 }  // namespace zor::test

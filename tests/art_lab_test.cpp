@@ -1050,14 +1050,7 @@ TEST(LabLevelOps, EveryFixtureDrawsFiniteAndClosesItsBlending) {
 }
 
 // After a warm-up, stepping and drawing a busy view allocates nothing.
-TEST(LabLevelOps, StepsAndDrawsWithoutAllocating) {
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(1, 7, GenOptions{});
-  ArtFrames f(lab(), m);
-  const Room& r = m.rooms[0];
-  f.look({(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile});
-  expectNoAllocationsAfterWarmUp(f);
-}
+TEST(LabLevelOps, StepsAndDrawsWithoutAllocating) { expectNoAllocationsAfterWarmUp(art::makeLab, 7, 's'); }
 
 }  // namespace
 }  // namespace zor::test

@@ -887,14 +887,7 @@ TEST(ReefLevelOps, EveryDrawingOperationDrawsAlikeAndRestoresTheCamera) {
 }
 
 // After a warm-up, stepping and drawing a busy view allocates nothing.
-TEST(ReefLevelOps, StepsAndDrawsWithoutAllocating) {
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(1, 8, GenOptions{});
-  ArtFrames f(reefArt(), m);
-  const Room& start = m.rooms[0];
-  f.look({(start.x + start.w * 0.5f) * kTile, (start.y + start.h * 0.5f) * kTile});
-  expectNoAllocationsAfterWarmUp(f);
-}
+TEST(ReefLevelOps, StepsAndDrawsWithoutAllocating) { expectNoAllocationsAfterWarmUp(art::makeReef, 8, 's'); }
 
 }  // namespace
 }  // namespace zor::test

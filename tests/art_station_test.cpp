@@ -768,14 +768,7 @@ TEST(StationLevelOps, EveryDrawingOperationDrawsAlikeAndRestoresTheCamera) {
 }
 
 // After a warm-up, stepping and drawing a busy view allocates nothing.
-TEST(StationLevelOps, StepsAndDrawsWithoutAllocating) {
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(1, 6, GenOptions{});
-  ArtFrames f(station(), m);
-  const Room& start = m.rooms[0];
-  f.look({(start.x + start.w * 0.5f) * kTile, (start.y + start.h * 0.5f) * kTile});
-  expectNoAllocationsAfterWarmUp(f);
-}
+TEST(StationLevelOps, StepsAndDrawsWithoutAllocating) { expectNoAllocationsAfterWarmUp(art::makeStation, 6, 's'); }
 
 }  // namespace
 }  // namespace zor::test

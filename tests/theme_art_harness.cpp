@@ -73,6 +73,17 @@ void expectCellsDrawAlike(const art::ThemeArt& a, const art::Ctx& c,
   for (int k = 0; k < 5; ++k) EXPECT_GT(kinds[k], 0) << "tile kind " << k;
 }
 
+namespace {
+
+Vec2 centreOf(char where, const Map& m) {
+  if (where == 'c') return {-300, -260};
+  if (where == 'w') return mostWallsView(m, 200);
+  const Room& r = m.rooms[0];
+  return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
+}
+
+}  // namespace
+
 void expectNoAllocationsAfterWarmUp(ArtFrames& f) {
   f.renderer.glows.reserve(8192);
   f.renderer.steam.reserve(1024);
@@ -84,22 +95,19 @@ void expectNoAllocationsAfterWarmUp(ArtFrames& f) {
   EXPECT_EQ(allocationsCounted(), 0);
 }
 
-namespace {
-
-Vec2 centreOf(const LevelView& v, const Map& m) {
-  if (v.where == 'c') return {-300, -260};
-  if (v.where == 'w') return mostWallsView(m, 200);
-  const Room& r = m.rooms[0];
-  return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
+void expectNoAllocationsAfterWarmUp(LevelFrames::Make make, int level, char where) {
+  RecordingGfx gfx(1280, 720);
+  const Map m = generateMap(1, level, GenOptions{});
+  ArtFrames f(make(), m);
+  f.look(centreOf(where, m));
+  expectNoAllocationsAfterWarmUp(f);
 }
-
-}  // namespace
 
 LevelFrames::LevelFrames(Make make, const LevelView& v)
     : gfx(1280, 720),
       view(v),
       map(generateMap(v.seed, v.level, GenOptions{})),
-      focus(centreOf(v, map)),
+      focus(centreOf(v.where, map)),
       one(make(), map),
       two(make(), map) {
   one.look(focus);

@@ -280,9 +280,6 @@ inline constexpr std::initializer_list<PropKind> kArtPropKinds = {PropKind::Crat
 bool drawsAlikeAndRestores(const gfx::Camera& cam, const std::function<void()>& draw,
                            std::uint32_t* vertices = nullptr);
 
-// Reserves the renderer's glow, spark and steam lists, runs 600 frames, and
-// expects 120 more to allocate nothing.
-void expectNoAllocationsAfterWarmUp(ArtFrames& f);
 
 // A view of a generated level whose frames are checked whole.
 struct LevelView {
@@ -324,5 +321,11 @@ class LevelFrames {
   const Vec2 focus;
   ArtFrames one, two;
 };
+
+// Reserves the renderer's glow, spark and steam lists, runs 600 frames, and
+// expects 120 more to allocate nothing; the second form at a view of the
+// seed 1 map of a level, where as in LevelView.
+void expectNoAllocationsAfterWarmUp(ArtFrames& f);
+void expectNoAllocationsAfterWarmUp(LevelFrames::Make make, int level, char where);
 
 }  // namespace zor::test
