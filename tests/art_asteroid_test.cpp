@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,44 +14,19 @@
 #include "art/art.h"
 #include "art/asteroid_internal.h"
 #include "core/mapgen.h"
-#include "tests/alloc_counter.h"
 #include "tests/recording_gfx.h"
 #include "tests/theme_art_harness.h"
 
-namespace zor {
+namespace zor::test {
 namespace {
 
 using art::AsteroidArt;
 using Zone = AsteroidArt::Zone;
 using WallKind = AsteroidArt::WallKind;
 using SiteKind = AsteroidArt::SiteKind;
-using test::ArtFrames;
-using test::RecordingGfx;
 
 std::unique_ptr<art::ThemeArt> asteroid() { return art::makeAsteroid(); }
 AsteroidArt& asteroidOf(ArtFrames& f) { return static_cast<AsteroidArt&>(f.art()); }
-
-u32 xorshift(u32 x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
-}
-u32 advance(u32 x, int draws) {
-  while (draws-- > 0) x = xorshift(x);
-  return x;
-}
-float fraction(u32 x) { return static_cast<float>(x & 0xffffff) / 16777216.0f; }
-
-template <class Draw>
-std::string drawn(Draw&& draw) {
-  const u32 start = gpu::screenPass().count;
-  draw();
-  const gpu::Pass& p = gpu::screenPass();
-  return std::string(reinterpret_cast<const char*>(p.vertices + start), sizeof(gpu::Vertex) * (p.count - start));
-}
-
-u32 colourOf(const gpu::Vertex& v) { return static_cast<u32>(v.r | v.g << 8 | v.b << 16) | static_cast<u32>(v.a) << 24; }
 
 // The vertices of an exact colour (0xAABBGGRR) in the screen pass.
 std::vector<Vec2> verticesOf(gfx::Color c) {
@@ -63,22 +37,11 @@ std::vector<Vec2> verticesOf(gfx::Color c) {
   return out;
 }
 
-Map voidMap(int w, int h, u32 seed = 1) {
-  Map m;
-  m.resize(w, h);
-  m.seed = seed;
-  m.level = 10;
-  return m;
-}
+Map voidMap(int w, int h, u32 seed = 1) { return test::voidMap(10, w, h, seed); }
 void addRoom(Map& m, int x, int y, int w, int h, RoomType type, int pathIndex = -1, bool dark = false) {
-  Room r;
-  r.x = x, r.y = y, r.w = w, r.h = h, r.type = type, r.pathIndex = pathIndex, r.dark = dark;
-  for (int row = y; row < y + h; ++row)
-    for (int col = x; col < x + w; ++col) {
-      m.tiles[m.index(col, row)] = Tile::Floor;
-      m.roomIndex[m.index(col, row)] = static_cast<i8>(m.rooms.size());
-    }
-  m.rooms.push_back(r);
+  Room& r = test::addRoom(m, x, y, w, h, type);
+  r.pathIndex = pathIndex;
+  r.dark = dark;
 }
 void addCorridor(Map& m, int x, int y, int w, int h) {
   for (int row = y; row < y + h; ++row)
@@ -1140,15 +1103,9 @@ TEST(AsteroidSky, TheCraftFliesInPhasesOneAndThreeOnly) {
   }
 }
 
-// A rectangle at the world origin lands where the world camera puts it,
-// under alpha blending, and one push below it is still there.
+// The camera and alpha blending are back, and one push below them too.
 bool restored(const gfx::Camera& cam) {
-  gfx::rect(0, 0, 1, 1, 0xff123456);
-  const gpu::Pass& p = gpu::screenPass();
-  const Vec2 at = RecordingGfx::toScreen(cam, {0, 0});
-  const gpu::Vertex& v = p.vertices[p.count - 6];
-  if (std::fabs(v.x - at.x) > 1e-3f || std::fabs(v.y - at.y) > 1e-3f) return false;
-  if (p.draws.back().blend != static_cast<u8>(gpu::Blend::Alpha)) return false;
+  if (!test::restored(cam)) return false;
   gfx::popTransform();
   gfx::rect(0, 0, 1, 1, 0xff123456);
   const gpu::Vertex& w = gpu::screenPass().vertices[gpu::screenPass().count - 6];
@@ -1179,18 +1136,15 @@ TEST(AsteroidSky, BackdropAndOverheadRestoreTheCameraAndTheStack) {
   }
 }
 
-// Whole frames of level 10 over ten seconds.
-struct LevelView {
-  const char* name;
-  u32 seed;
-  char where;  // s the start room, c past the map's top-left corner, p the pad
-  int phase;   // the lander's phase set after the first frame, -1 as it runs
-  u64 golden;  // of the 600 frames chained; a wrong one prints the hash to pin
+// Whole frames of level 10 over ten seconds with a player walking: from the
+// start room, past the map's top-left corner ('c') or from the pad ('p').
+struct AsteroidView : LevelView {
+  int phase;  // the lander's phase set after the first frame, -1 as it runs
 };
 
-class AsteroidLevel : public ::testing::TestWithParam<LevelView> {};
+class AsteroidLevel : public ::testing::TestWithParam<AsteroidView> {};
 
-Vec2 viewOf(const LevelView& v, const Map& m, const AsteroidArt& a) {
+Vec2 viewOf(const AsteroidView& v, const Map& m, const AsteroidArt& a) {
   if (v.where == 'c') return {-300, -260};
   if (v.where == 'p' && a.padSite >= 0) {
     const AsteroidArt::Site& s = a.sites[a.padSite];
@@ -1199,121 +1153,62 @@ Vec2 viewOf(const LevelView& v, const Map& m, const AsteroidArt& a) {
   return startCentre(m);
 }
 
-// 600 frames at 60 a second with a player walking: finite, every layer back
-// in alpha blending, two objects alike (the second one probing the blend),
-// and the pinned frames.
 TEST_P(AsteroidLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
-  const LevelView& v = GetParam();
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(v.seed, 10, GenOptions{});
-  ArtFrames one(asteroid(), m), two(asteroid(), m);
-  two.probeBlend = true;
-  one.look(startCentre(m));
-  two.look(startCentre(m));
-  u64 chained = 0xcbf29ce484222325ull;
-  std::vector<gpu::Vertex> first;
-  Vec2 at = startCentre(m);
-  for (int i = 0; i < 600; ++i) {
-    for (ArtFrames* f : {&one, &two}) {
+  const AsteroidView& v = GetParam();
+  LevelFrames run(art::makeAsteroid, v);
+  Vec2 at = startCentre(run.map);
+  const auto walk = [&](int) {
+    for (ArtFrames* f : {&run.one, &run.two}) {
       f->look(at);
       f->snap.players.assign(1, {});
       f->snap.players[0].pos = at;
     }
-    const gpu::Pass& a = one.frame(kDt);
-    chained = RecordingGfx::hash(a, chained);
-    first.assign(a.vertices, a.vertices + a.count);
-    ASSERT_EQ(test::nonFiniteVertices(a), 0u) << "frame " << i;
-    const gpu::Pass& b = two.frame(kDt);
-    ASSERT_EQ(b.count, first.size()) << "frame " << i;
-    ASSERT_EQ(std::memcmp(b.vertices, first.data(), sizeof(gpu::Vertex) * b.count), 0) << "frame " << i;
+  };
+  run.check(walk, [&](int i) {
     if (i == 0) {
-      at = viewOf(v, m, asteroidOf(one));
+      at = viewOf(v, run.map, asteroidOf(run.one));
       if (v.phase >= 0)
-        for (ArtFrames* f : {&one, &two}) asteroidOf(*f).landerPhase = v.phase;
+        for (ArtFrames* f : {&run.one, &run.two}) asteroidOf(*f).landerPhase = v.phase;
     }
     at += Vec2{std::sin(i * 0.02f), 0.5f * std::cos(i * 0.03f)};
-  }
-  EXPECT_EQ(two.blendLeaks, 0);
-  expectSameLife(asteroidOf(one), asteroidOf(two));
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(chained));
-  EXPECT_EQ(chained, v.golden) << v.name << " hashes to " << text;
+  });
+  expectSameLife(asteroidOf(run.one), asteroidOf(run.two));
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, AsteroidLevel,
-                         ::testing::Values(LevelView{"seed1_start", 1, 's', -1, 0x6ac750e70d64d694ull},
-                                           LevelView{"seed2_corner", 2, 'c', -1, 0xeb1351e913e17f60ull},
-                                           LevelView{"seed1_liftoff", 1, 'p', 1, 0x985aa82abe66c1e4ull},
-                                           LevelView{"seed2_away", 2, 'p', 2, 0xc6899653fdd78641ull},
-                                           LevelView{"seed3_descent", 3, 'p', 3, 0xbea2dcd656e7c43dull},
-                                           LevelView{"seed4_standing", 4, 'p', -1, 0x0774d4eb3ab9dee7ull}),
-                         [](const ::testing::TestParamInfo<LevelView>& info) { return std::string(info.param.name); });
+                         ::testing::Values(AsteroidView{{"seed1_start", 10, 1, 's', 0x6ac750e70d64d694ull}, -1},
+                                           AsteroidView{{"seed2_corner", 10, 2, 'c', 0xeb1351e913e17f60ull}, -1},
+                                           AsteroidView{{"seed1_liftoff", 10, 1, 'p', 0x985aa82abe66c1e4ull}, 1},
+                                           AsteroidView{{"seed2_away", 10, 2, 'p', 0xc6899653fdd78641ull}, 2},
+                                           AsteroidView{{"seed3_descent", 10, 3, 'p', 0xbea2dcd656e7c43dull}, 3},
+                                           AsteroidView{{"seed4_standing", 10, 4, 'p', 0x0774d4eb3ab9dee7ull}, -1}),
+                         ViewName());
 
 // Every cell, room and prop of a busy view, and the layers, draw the same
 // batch when called again with the same context.
 TEST(AsteroidLevelOps, EveryDrawingOperationDrawsAlikeWhenCalledAgain) {
   RecordingGfx gfx(1280, 720);
-  Map m = generateMap(1, 10, GenOptions{});
-  const Room& start = m.rooms[0];
-  m.tiles[m.index(start.x + 1, start.y + 2)] = Tile::Water;
-  m.tiles[m.index(start.x + 2, start.y + 2)] = Tile::Water;
-  m.tiles[m.index(start.x + 1, start.y + 4)] = Tile::Pit;
+  const Map m = withPoolAndPits(generateMap(1, 10, GenOptions{}), 2, 4);
   ArtFrames f(asteroid(), m);
-  f.look({start.x * kTile, start.y * kTile});
+  f.look({m.rooms[0].x * kTile, m.rooms[0].y * kTile});
   f.run(400, kDt);
   AsteroidArt& a = asteroidOf(f);
   a.landerPhase = 1;
   a.landerClock = 3;
   const art::Ctx c = f.ctx();
-  gfx.beginFrame();
-  gfx::beginCamera(c.camera);
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.backdrop(c); }));
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.ground(c); }));
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.overhead(c); }));
-  int kinds[5] = {};
-  for (int row = c.bounds.y0; row <= c.bounds.y1; ++row)
-    for (int col = c.bounds.x0; col <= c.bounds.x1; ++col) {
-      gfx.beginFrame();
-      const Tile t = m.tileAt(col, row);
-      ++kinds[static_cast<int>(t)];
-      bool alike = false;
-      switch (t) {
-        case Tile::Void: alike = test::drawsAlikeTwice([&] { a.outside(c, col, row); }); break;
-        case Tile::Floor: alike = test::drawsAlikeTwice([&] { a.floor(c, col, row); }); break;
-        case Tile::Wall: alike = test::drawsAlikeTwice([&] { a.wall(c, col, row); }); break;
-        case Tile::Pit: alike = test::drawsAlikeTwice([&] { a.pit(c, col, row); }); break;
-        case Tile::Water: alike = test::drawsAlikeTwice([&] { a.water(c, col, row); }); break;
-      }
-      EXPECT_TRUE(alike) << col << "," << row;
-    }
-  for (int k = 0; k < 5; ++k) EXPECT_GT(kinds[k], 0) << "tile kind " << k;
-  for (int i = 0; i < static_cast<int>(m.rooms.size()); ++i) {
-    gfx.beginFrame();
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.room(c, m.rooms[i], i); })) << i;
-  }
-  for (int kind = 0; kind < kPropKinds; ++kind)
-    for (u32 g = 0; g < 32; ++g) {
-      gfx.beginFrame();
-      EXPECT_TRUE(test::drawsAlikeTwice([&] { a.prop(c, Prop{5, 6, static_cast<PropKind>(kind)}, g * 0x9e3779b1u); }))
-          << kind << " " << g;
-    }
+  expectLayersDrawAlike(a, c);
+  expectCellsDrawAlike(a, c);
+  expectRoomsDrawAlike(a, c);
+  expectPropLooksDrawAlike(a, c, 5, 6, kEveryPropKind, 32, false);
 }
 
 // After a warm-up, stepping and drawing a busy view allocates nothing.
 TEST(AsteroidLevelOps, StepsAndDrawsWithoutAllocating) {
   RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(1, 10, GenOptions{});
-  ArtFrames f(asteroid(), m);
+  ArtFrames f(asteroid(), generateMap(1, 10, GenOptions{}));
   f.look({0, 0});
-  f.renderer.glows.reserve(8192);
-  f.renderer.sparks.reserve(1024);
-  f.renderer.steam.reserve(1024);
-  f.run(600, kDt);
-  test::countAllocations(true);
-  f.run(120, kDt);
-  test::countAllocations(false);
-  EXPECT_EQ(test::allocationsCounted(), 0);
+  expectNoAllocationsAfterWarmUp(f);
 }
 
 }  // namespace
-}  // namespace zor
+}  // namespace zor::test

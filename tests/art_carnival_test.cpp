@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,52 +13,18 @@
 #include "art/art.h"
 #include "art/carnival_internal.h"
 #include "core/mapgen.h"
-#include "tests/alloc_counter.h"
 #include "tests/map_fixture.h"
 #include "tests/recording_gfx.h"
 #include "tests/theme_art_harness.h"
 
-namespace zor {
+namespace zor::test {
 namespace {
 
 using art::CarnivalArt;
-using test::ArtFrames;
-using test::RecordingGfx;
 
 std::unique_ptr<art::ThemeArt> carnival() { return art::makeCarnival(); }
 
 CarnivalArt& carnivalOf(ArtFrames& f) { return static_cast<CarnivalArt&>(f.art()); }
-
-u32 xorshift(u32 x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
-}
-u32 advance(u32 x, int draws) {
-  while (draws-- > 0) x = xorshift(x);
-  return x;
-}
-
-// The vertex bytes a drawing call adds to the screen pass.
-template <class Draw>
-std::string drawn(Draw&& draw) {
-  const u32 start = gpu::screenPass().count;
-  draw();
-  const gpu::Pass& p = gpu::screenPass();
-  return std::string(reinterpret_cast<const char*>(p.vertices + start), sizeof(gpu::Vertex) * (p.count - start));
-}
-
-// Vertices of an exact colour (0xAABBGGRR) among [from, to) of the screen pass.
-int verticesOf(gfx::Color c, u32 from = 0, u32 to = ~0u) {
-  const gpu::Pass& p = gpu::screenPass();
-  int n = 0;
-  for (u32 i = from; i < std::min(to, p.count); ++i) {
-    const gpu::Vertex& v = p.vertices[i];
-    n += (static_cast<u32>(v.r | v.g << 8 | v.b << 16) | static_cast<u32>(v.a) << 24) == c;
-  }
-  return n;
-}
 
 // The largest alpha of the vertices of a colour, whatever its alpha; -1 for none.
 int alphaOf(gfx::Color rgb) {
@@ -73,19 +37,8 @@ int alphaOf(gfx::Color rgb) {
   return best;
 }
 
-Map voidMap(int w, int h, u32 seed = 1) {
-  Map m;
-  m.resize(w, h);
-  m.seed = seed;
-  m.level = 9;
-  return m;
-}
-
-Map floorMap(int w, int h, u32 seed = 1) {
-  Map m = voidMap(w, h, seed);
-  std::fill(m.tiles.begin(), m.tiles.end(), Tile::Floor);
-  return m;
-}
+Map voidMap(int w, int h, u32 seed = 1) { return test::voidMap(9, w, h, seed); }
+Map floorMap(int w, int h, u32 seed = 1) { return test::floorMap(9, w, h, seed); }
 
 TEST(CarnivalState, MadeForTheCarnivalWithItsStartingValues) {
   const std::unique_ptr<art::ThemeArt> made = art::makeArt(ThemeId::Carnival);
@@ -359,7 +312,7 @@ TEST(CarnivalFair, ABlockTouchingTheLevelGetsAttractionsNotARide) {
 // for the void beside it; a void cell with no wall beside it draws nothing.
 TEST(CarnivalTiles, OffTheMapCountsAsVoid) {
   RecordingGfx gfx;
-  ArtFrames f(carnival(), test::mapFromArt({"#"}));
+  ArtFrames f(carnival(), mapFromArt({"#"}));
   const CarnivalArt& a = carnivalOf(f);
   const art::Ctx c = f.ctx();
 
@@ -378,23 +331,23 @@ TEST(CarnivalTiles, OffTheMapCountsAsVoid) {
     EXPECT_EQ(RecordingGfx::screen().count > 0, k.vertices > 0) << k.col << "," << k.row;
   }
 
-  f.map = test::mapFromArt({"~"});
+  f.map = mapFromArt({"~"});
   gfx.beginFrame();
   a.water(f.ctx(), 0, 0);
   EXPECT_EQ(verticesOf(0xff4e38b8), 18) << "rims above, left and right";
   EXPECT_EQ(verticesOf(0xffa8c8d8), 6) << "and below";
 
-  f.map = test::mapFromArt({"p"});
+  f.map = mapFromArt({"p"});
   gfx.beginFrame();
   a.pit(f.ctx(), 0, 0);
   EXPECT_EQ(verticesOf(0xff28384a), 72) << "ledges below, left and right, four bricks each";
 
-  f.map = test::mapFromArt({"pp"});
+  f.map = mapFromArt({"pp"});
   gfx.beginFrame();
   a.pit(f.ctx(), 0, 0);
   EXPECT_EQ(verticesOf(0xff28384a), 48) << "none toward the pit beside it";
 
-  f.map = test::mapFromArt({"   ", " . ", "   "});
+  f.map = mapFromArt({"   ", " . ", "   "});
   gfx.beginFrame();
   for (int row = -1; row <= 3; ++row)
     for (int col = -1; col <= 3; ++col)
@@ -562,133 +515,52 @@ TEST(CarnivalLayers, PropsAndRoomsDrawAlikeEveryTime) {
   RecordingGfx gfx;
   ArtFrames f(carnival(), floorMap(20, 20, 2));
   f.look({400, 400}, 1);
-  const CarnivalArt& a = carnivalOf(f);
-  for (int kind = 0; kind < kPropKinds; ++kind) {
-    for (u32 g = 0; g < 64; ++g) {
-      const Prop p{5, 6, static_cast<PropKind>(kind)};
-      gfx.beginFrame();
-      EXPECT_TRUE(test::drawsAlikeTwice([&] { a.prop(f.ctx(), p, g * 0x9e3779b1u); })) << kind << " " << g;
-      EXPECT_GT(RecordingGfx::screen().count, 0u);
-    }
-  }
+  const art::Ctx c = f.ctx();
+  expectPropLooksDrawAlike(f.art(), c, 5, 6, kEveryPropKind, 64, true);
   for (int type = 0; type < 5; ++type) {
     Room r;
     r.x = 2, r.y = 2, r.w = 10, r.h = 8;
     r.type = static_cast<RoomType>(type);
-    gfx.beginFrame();
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.room(f.ctx(), r, 0); })) << type;
-    EXPECT_EQ(RecordingGfx::screen().count > 0, r.type != RoomType::Path) << type;
+    u32 vertices = 0;
+    EXPECT_TRUE(drawsAlikeAndRestores(c.camera, [&] { f.art().room(c, r, 0); }, &vertices)) << type;
+    EXPECT_EQ(vertices > 0, r.type != RoomType::Path) << type;
   }
 }
 
-// Whole frames of level 9 over many seconds.
-struct LevelView {
-  const char* name;
-  u32 seed;
-  bool start;        // the start room, else a view past the map's top-left corner
-  u64 golden;        // of the 600 frames chained, 0 not pinned
-};
-
+// Whole frames of level 9 over ten seconds; over the void rockets rise.
 class CarnivalLevel : public ::testing::TestWithParam<LevelView> {};
 
-Vec2 viewOf(const LevelView& v, const Map& m) {
-  if (!v.start) return {-300, -260};
-  const Room& r = m.rooms[0];
-  return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
-}
-
-// 600 frames at 60 a second: finite, every layer back in alpha blending, two
-// objects alike (the second one probing the blend), and the pinned frames.
 TEST_P(CarnivalLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
-  const LevelView& v = GetParam();
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(v.seed, 9, GenOptions{});
-  ArtFrames one(carnival(), m), two(carnival(), m);
-  one.look(viewOf(v, m));
-  two.look(viewOf(v, m));
-  two.probeBlend = true;
-  u64 chained = 0xcbf29ce484222325ull;
-  u32 fireworks = 0, most = 0;
-  std::vector<gpu::Vertex> first;
-  for (int i = 0; i < 600; ++i) {
-    const gpu::Pass& a = one.frame(kDt);
-    chained = RecordingGfx::hash(a, chained);
-    first.assign(a.vertices, a.vertices + a.count);
-    ASSERT_EQ(test::nonFiniteVertices(a), 0u) << "frame " << i;
-    most = std::max(most, a.count);
-    const gpu::Pass& b = two.frame(kDt);
-    ASSERT_EQ(b.count, first.size()) << "frame " << i;
-    ASSERT_EQ(std::memcmp(b.vertices, first.data(), sizeof(gpu::Vertex) * b.count), 0) << "frame " << i;
-    fireworks += static_cast<u32>(carnivalOf(one).fireworks.size());
-  }
-  EXPECT_EQ(two.blendLeaks, 0);
-  if (!v.start) {
+  LevelFrames run(art::makeCarnival, GetParam());
+  u32 fireworks = 0;
+  run.check({}, [&](int) { fireworks += static_cast<u32>(carnivalOf(run.one).fireworks.size()); });
+  if (run.view.where == 'c') {
     EXPECT_GT(fireworks, 0u) << "rockets rise over the void";
   }
-  RecordProperty("most_vertices", static_cast<int>(most));
-  if (v.golden == 0) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(chained));
-  EXPECT_EQ(chained, v.golden) << v.name << " hashes to " << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, CarnivalLevel,
-                         ::testing::Values(LevelView{"seed1_start", 1, true, 0x7476fbe68dceef64ull},
-                                           LevelView{"seed1_corner", 1, false, 0xa785739ee9e88b04ull},
-                                           LevelView{"seed2_start", 2, true, 0}, LevelView{"seed3_corner", 3, false, 0}),
-                         [](const ::testing::TestParamInfo<LevelView>& info) { return std::string(info.param.name); });
+                         ::testing::Values(LevelView{"seed1_start", 9, 1, 's', 0x7476fbe68dceef64ull},
+                                           LevelView{"seed1_corner", 9, 1, 'c', 0xa785739ee9e88b04ull},
+                                           LevelView{"seed2_start", 9, 2, 's', 0},
+                                           LevelView{"seed3_corner", 9, 3, 'c', 0}),
+                         ViewName());
 
 // Every cell operation of a busy view, and the layers, draw the same batch
 // when called again with the same context.
 TEST(CarnivalLevelOps, EveryDrawingOperationDrawsAlikeWhenCalledAgain) {
   RecordingGfx gfx(1280, 720);
-  Map m = generateMap(1, 9, GenOptions{});
-  // A pond and a pit in the start room, so every cell kind is met.
-  const Room& start = m.rooms[0];
-  m.tiles[m.index(start.x + 1, start.y + 1)] = Tile::Water;
-  m.tiles[m.index(start.x + 2, start.y + 1)] = Tile::Water;
-  m.tiles[m.index(start.x + 1, start.y + 3)] = Tile::Pit;
+  const Map m = withPoolAndPits(generateMap(1, 9, GenOptions{}), 1, 3);
   ArtFrames f(carnival(), m);
-  f.look({(start.x + 2) * kTile, (start.y + 2) * kTile});
+  f.look({(m.rooms[0].x + 2) * kTile, (m.rooms[0].y + 2) * kTile});
   f.run(200, kDt);
-  const CarnivalArt& a = carnivalOf(f);
   const art::Ctx c = f.ctx();
-  gfx.beginFrame();
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.backdrop(c); }));
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.ground(c); }));
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.overhead(c); }));
-  int kinds[5] = {};
-  for (int row = c.bounds.y0; row <= c.bounds.y1; ++row) {
-    for (int col = c.bounds.x0; col <= c.bounds.x1; ++col) {
-      gfx.beginFrame();
-      const Tile t = m.tileAt(col, row);
-      ++kinds[static_cast<int>(t)];
-      bool alike = false;
-      switch (t) {
-        case Tile::Void: alike = test::drawsAlikeTwice([&] { a.outside(c, col, row); }); break;
-        case Tile::Floor: alike = test::drawsAlikeTwice([&] { a.floor(c, col, row); }); break;
-        case Tile::Wall: alike = test::drawsAlikeTwice([&] { a.wall(c, col, row); }); break;
-        case Tile::Pit: alike = test::drawsAlikeTwice([&] { a.pit(c, col, row); }); break;
-        case Tile::Water: alike = test::drawsAlikeTwice([&] { a.water(c, col, row); }); break;
-      }
-      EXPECT_TRUE(alike) << col << "," << row;
-    }
-  }
-  for (int k = 0; k < 5; ++k) EXPECT_GT(kinds[k], 0) << "tile kind " << k;
+  expectLayersDrawAlike(f.art(), c);
+  expectCellsDrawAlike(f.art(), c);
 }
 
 // After a warm-up, stepping and drawing a busy corner allocates nothing.
-TEST(CarnivalLevelOps, StepsAndDrawsWithoutAllocating) {
-  RecordingGfx gfx(1280, 720);
-  ArtFrames f(carnival(), generateMap(1, 9, GenOptions{}));
-  f.look({-300, -260});
-  f.renderer.glows.reserve(8192);
-  f.run(600, kDt);
-  test::countAllocations(true);
-  f.run(120, kDt);
-  test::countAllocations(false);
-  EXPECT_EQ(test::allocationsCounted(), 0);
-}
+TEST(CarnivalLevelOps, StepsAndDrawsWithoutAllocating) { expectNoAllocationsAfterWarmUp(art::makeCarnival, 9, 'c'); }
 
 }  // namespace
-}  // namespace zor
+}  // namespace zor::test

@@ -6,70 +6,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "art/art.h"
 #include "art/jungle_internal.h"
 #include "core/mapgen.h"
-#include "tests/alloc_counter.h"
 #include "tests/map_fixture.h"
 #include "tests/recording_gfx.h"
 #include "tests/theme_art_harness.h"
 
-namespace zor {
+namespace zor::test {
 namespace {
 
 using art::JungleArt;
-using test::ArtFrames;
-using test::RecordingGfx;
 
 std::unique_ptr<art::ThemeArt> jungle() { return art::makeJungle(); }
 JungleArt& jungleOf(ArtFrames& f) { return static_cast<JungleArt&>(f.art()); }
 
-u32 xorshift(u32 x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
-}
-u32 advance(u32 x, int draws) {
-  while (draws-- > 0) x = xorshift(x);
-  return x;
-}
-float fraction(u32 x) { return static_cast<float>(x & 0xffffff) / 16777216.0f; }
-
-template <class Draw>
-std::string drawn(Draw&& draw) {
-  const u32 start = gpu::screenPass().count;
-  draw();
-  const gpu::Pass& p = gpu::screenPass();
-  return std::string(reinterpret_cast<const char*>(p.vertices + start), sizeof(gpu::Vertex) * (p.count - start));
-}
-
-u32 colourOf(const gpu::Vertex& v) { return static_cast<u32>(v.r | v.g << 8 | v.b << 16) | static_cast<u32>(v.a) << 24; }
-
-// Vertices of an exact colour (0xAABBGGRR) in the screen pass.
-int verticesOf(gfx::Color c) {
-  const gpu::Pass& p = gpu::screenPass();
-  int n = 0;
-  for (u32 i = 0; i < p.count; ++i) n += colourOf(p.vertices[i]) == c;
-  return n;
-}
-Map voidMap(int w, int h, u32 seed = 1) {
-  Map m;
-  m.resize(w, h);
-  m.seed = seed;
-  m.level = 5;
-  return m;
-}
-Map floorMap(int w, int h, u32 seed = 1) {
-  Map m = voidMap(w, h, seed);
-  std::fill(m.tiles.begin(), m.tiles.end(), Tile::Floor);
-  return m;
-}
+Map voidMap(int w, int h, u32 seed = 1) { return test::voidMap(5, w, h, seed); }
+Map floorMap(int w, int h, u32 seed = 1) { return test::floorMap(5, w, h, seed); }
 // A room whose cells carry its index in the room grid.
 void addRoom(Map& m, int x, int y, int w, int h, RoomType type, int parent = -1, bool dark = false) {
   Room r;
@@ -609,7 +565,7 @@ TEST(JungleTiles, NeighbouringCellsShareTheirCornerColours) {
   EXPECT_GT(pairs, 500);
   EXPECT_GT(worn, 20) << "paths run into the rooms";
 
-  f.map = test::mapFromArt({"....", ".~~.", ".~~.", "...."});
+  f.map = mapFromArt({"....", ".~~.", ".~~.", "...."});
   gfx::Color c[4][4];
   corners(true, 1, 1, c[0]);
   corners(true, 2, 1, c[1]);
@@ -772,8 +728,8 @@ TEST(JungleTiles, WallFringesAndFaceFollowTheNeighbours) {
     }
   }
   // Off the map reads as Void: a lone wall draws as one with void beside it.
-  ArtFrames lone(jungle(), test::mapFromArt({"#"}));
-  ArtFrames beside(jungle(), test::mapFromArt({"# ", "  "}));
+  ArtFrames lone(jungle(), mapFromArt({"#"}));
+  ArtFrames beside(jungle(), mapFromArt({"# ", "  "}));
   gfx.beginFrame();
   const std::string off = drawn([&] { jungleOf(lone).wall(lone.ctx(), 0, 0); });
   const std::string open = drawn([&] { jungleOf(beside).wall(beside.ctx(), 0, 0); });
@@ -888,13 +844,8 @@ TEST(JungleProps, EveryPropAndRoomDrawsAlikeAndOtherKindsArePlants) {
   ArtFrames f(jungle(), m);
   f.look({400, 400}, 1);
   const JungleArt& a = jungleOf(f);
-  for (int kind = 0; kind < kPropKinds; ++kind)
-    for (u32 g = 0; g < 48; ++g) {
-      const Prop p{5, 6, static_cast<PropKind>(kind)};
-      gfx.beginFrame();
-      EXPECT_TRUE(test::drawsAlikeTwice([&] { a.prop(f.ctx(), p, g * 0x9e3779b1u); })) << kind << " " << g;
-      EXPECT_GT(RecordingGfx::screen().count, 0u);
-    }
+  const art::Ctx c = f.ctx();
+  expectPropLooksDrawAlike(a, c, 5, 6, kEveryPropKind, 48, true);
   for (u32 g = 0; g < 12; ++g) {
     gfx.beginFrame();
     const std::string plant = drawn([&] { a.prop(f.ctx(), {5, 6, PropKind::Plant}, g * 77); });
@@ -905,8 +856,7 @@ TEST(JungleProps, EveryPropAndRoomDrawsAlikeAndOtherKindsArePlants) {
     Room r;
     r.x = 2, r.y = 2, r.w = 10, r.h = 8;
     r.type = static_cast<RoomType>(type);
-    gfx.beginFrame();
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.room(f.ctx(), r, 1); })) << type;
+    EXPECT_TRUE(drawsAlikeAndRestores(c.camera, [&] { a.room(c, r, 1); })) << type;
   }
 }
 
@@ -1108,7 +1058,7 @@ TEST(JungleLayers, ADragonflyBetweenCoincidingWaypointsHasAHeading) {
   JungleArt::drawDragonfly({100, 100}, {100, 100}, 3.9f, 0x10, 1.25f);
   const gpu::Pass& p = RecordingGfx::screen();
   ASSERT_GT(p.count, 0u);
-  EXPECT_EQ(test::nonFiniteVertices(p), 0u);
+  EXPECT_EQ(nonFiniteVertices(p), 0u);
   // The body line runs along +x from pos + 3 to pos - 8.
   float minX = 1e9f, maxX = -1e9f;
   for (u32 i = 0; i < p.count; ++i)
@@ -1116,117 +1066,47 @@ TEST(JungleLayers, ADragonflyBetweenCoincidingWaypointsHasAHeading) {
   EXPECT_NEAR(maxX - minX, 11, 0.01f);
 }
 
-// Whole frames of levels 5 and 15 over ten seconds.
-struct LevelView {
-  const char* name;
-  u32 seed;
-  int level;
-  bool start;  // the start room, else a view past the map's top-left corner
-  u64 golden;  // of the 600 frames chained, 0 not pinned
-};
-
+// Whole frames of levels 5 and 15 over ten seconds, with birds and leaves.
 class JungleLevel : public ::testing::TestWithParam<LevelView> {};
 
-Vec2 viewOf(const LevelView& v, const Map& m) {
-  if (!v.start) return {-300, -260};
-  const Room& r = m.rooms[0];
-  return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
-}
-
-// 600 frames at 60 a second: finite, every layer back in alpha blending, two
-// objects alike (the second one probing the blend), and the pinned frames.
 TEST_P(JungleLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
-  const LevelView& v = GetParam();
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(v.seed, v.level, GenOptions{});
-  ArtFrames one(jungle(), m), two(jungle(), m);
-  one.look(viewOf(v, m));
-  two.look(viewOf(v, m));
-  two.probeBlend = true;
-  u64 chained = 0xcbf29ce484222325ull;
+  LevelFrames run(art::makeJungle, GetParam());
   u32 animals = 0;
-  std::vector<gpu::Vertex> first;
-  for (int i = 0; i < 600; ++i) {
-    const gpu::Pass& a = one.frame(kDt);
-    chained = RecordingGfx::hash(a, chained);
-    first.assign(a.vertices, a.vertices + a.count);
-    ASSERT_EQ(test::nonFiniteVertices(a), 0u) << "frame " << i;
-    const gpu::Pass& b = two.frame(kDt);
-    ASSERT_EQ(b.count, first.size()) << "frame " << i;
-    ASSERT_EQ(std::memcmp(b.vertices, first.data(), sizeof(gpu::Vertex) * b.count), 0) << "frame " << i;
-    const JungleArt& art = jungleOf(one);
+  run.check({}, [&](int) {
+    const JungleArt& art = jungleOf(run.one);
     for (const JungleArt::Bird& bird : art.birds) animals += bird.active;
     for (const JungleArt::FallingLeaf& l : art.leaves) animals += l.active;
-  }
-  EXPECT_EQ(two.blendLeaks, 0);
+  });
   EXPECT_GT(animals, 0u);
-  if (v.golden == 0) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(chained));
-  EXPECT_EQ(chained, v.golden) << v.name << " hashes to " << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, JungleLevel,
-                         ::testing::Values(LevelView{"level5_seed1_start", 1, 5, true, 0xebdbc0c0e754e316ull},
-                                           LevelView{"level5_seed1_corner", 1, 5, false, 0x7b50938d5fae6820ull},
-                                           LevelView{"level5_seed2_start", 2, 5, true, 0},
-                                           LevelView{"level15_seed3_start", 3, 15, true, 0},
-                                           LevelView{"level15_seed3_corner", 3, 15, false, 0xa73a7c0e1babe264ull}),
-                         [](const ::testing::TestParamInfo<LevelView>& info) { return std::string(info.param.name); });
+                         ::testing::Values(LevelView{"level5_seed1_start", 5, 1, 's', 0xebdbc0c0e754e316ull},
+                                           LevelView{"level5_seed1_corner", 5, 1, 'c', 0x7b50938d5fae6820ull},
+                                           LevelView{"level5_seed2_start", 5, 2, 's', 0},
+                                           LevelView{"level15_seed3_start", 15, 3, 's', 0},
+                                           LevelView{"level15_seed3_corner", 15, 3, 'c', 0xa73a7c0e1babe264ull}),
+                         ViewName());
 
 // Every cell operation of a busy view, and the layers, draw the same batch
-// when called again with the same context.
+// when called again with the same context; the void leaves the backdrop be.
 TEST(JungleLevelOps, EveryDrawingOperationDrawsAlikeWhenCalledAgain) {
   RecordingGfx gfx(1280, 720);
-  Map m = generateMap(1, 5, GenOptions{});
-  const Room& start = m.rooms[0];
-  m.tiles[m.index(start.x + 1, start.y + 1)] = Tile::Water;
-  m.tiles[m.index(start.x + 2, start.y + 1)] = Tile::Water;
-  m.tiles[m.index(start.x + 1, start.y + 3)] = Tile::Pit;
+  const Map m = withPoolAndPits(generateMap(1, 5, GenOptions{}), 1, 3);
   ArtFrames f(jungle(), m);
-  f.look({(start.x + 2) * kTile, (start.y + 2) * kTile}, 0.6f);
+  f.look({(m.rooms[0].x + 2) * kTile, (m.rooms[0].y + 2) * kTile}, 0.6f);
   f.run(300, kDt);
-  const JungleArt& a = jungleOf(f);
   const art::Ctx c = f.ctx();
-  gfx.beginFrame();
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.backdrop(c); }));
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.ground(c); }));
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.overhead(c); }));
-  for (int i = 0; i < static_cast<int>(m.rooms.size()); ++i)
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.room(c, m.rooms[i], i); })) << i;
-  int kinds[5] = {};
-  for (int row = c.bounds.y0; row <= c.bounds.y1; ++row)
-    for (int col = c.bounds.x0; col <= c.bounds.x1; ++col) {
-      gfx.beginFrame();
-      const Tile t = m.tileAt(col, row);
-      ++kinds[static_cast<int>(t)];
-      bool alike = false;
-      switch (t) {
-        case Tile::Void: alike = test::drawsAlikeTwice([&] { a.outside(c, col, row); }); break;
-        case Tile::Floor: alike = test::drawsAlikeTwice([&] { a.floor(c, col, row); }); break;
-        case Tile::Wall: alike = test::drawsAlikeTwice([&] { a.wall(c, col, row); }); break;
-        case Tile::Pit: alike = test::drawsAlikeTwice([&] { a.pit(c, col, row); }); break;
-        case Tile::Water: alike = test::drawsAlikeTwice([&] { a.water(c, col, row); }); break;
-      }
-      EXPECT_TRUE(alike) << col << "," << row;
-      if (t == Tile::Void) {
-        EXPECT_EQ(RecordingGfx::screen().count, 0u) << "the backdrop shows there";
-      }
+  expectLayersDrawAlike(f.art(), c);
+  expectRoomsDrawAlike(f.art(), c);
+  expectCellsDrawAlike(f.art(), c, [](int col, int row, Tile t) {
+    if (t == Tile::Void) {
+      EXPECT_EQ(RecordingGfx::screen().count, 6u) << col << "," << row << ": the probe only, the backdrop shows there";
     }
-  for (int k = 0; k < 5; ++k) EXPECT_GT(kinds[k], 0) << "tile kind " << k;
+  });
 }
 
 // After a warm-up, stepping and drawing a busy corner allocates nothing.
-TEST(JungleLevelOps, StepsAndDrawsWithoutAllocating) {
-  RecordingGfx gfx(1280, 720);
-  ArtFrames f(jungle(), generateMap(1, 5, GenOptions{}));
-  f.look({-300, -260});
-  f.renderer.glows.reserve(8192);
-  f.run(600, kDt);
-  test::countAllocations(true);
-  f.run(120, kDt);
-  test::countAllocations(false);
-  EXPECT_EQ(test::allocationsCounted(), 0);
-}
+TEST(JungleLevelOps, StepsAndDrawsWithoutAllocating) { expectNoAllocationsAfterWarmUp(art::makeJungle, 5, 'c'); }
 }  // namespace
-}  // namespace zor
+}  // namespace zor::test

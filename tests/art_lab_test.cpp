@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,58 +13,25 @@
 #include "art/art.h"
 #include "art/lab_internal.h"
 #include "core/mapgen.h"
-#include "tests/alloc_counter.h"
 #include "tests/map_fixture.h"
 #include "tests/recording_gfx.h"
 #include "tests/theme_art_harness.h"
 
-namespace zor {
+namespace zor::test {
 namespace {
 
 using art::Fixture;
 using art::FixtureKind;
 using art::LabArt;
 using art::lab::lowbias32;
-using test::ArtFrames;
-using test::RecordingGfx;
 
 std::unique_ptr<art::ThemeArt> lab() { return art::makeLab(); }
 LabArt& labOf(ArtFrames& f) { return static_cast<LabArt&>(f.art()); }
 
-u32 xorshift(u32 x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
-}
-
-// Vertices of an exact colour (0xAABBGGRR) in the screen pass.
-int verticesOf(gfx::Color c) {
-  const gpu::Pass& p = gpu::screenPass();
-  int n = 0;
-  for (u32 i = 0; i < p.count; ++i) {
-    const gpu::Vertex& v = p.vertices[i];
-    n += (static_cast<u32>(v.r | v.g << 8 | v.b << 16) | static_cast<u32>(v.a) << 24) == c;
-  }
-  return n;
-}
-
-// The vertex bytes a drawing call adds to the screen pass.
-template <class Draw>
-std::string drawn(Draw&& draw) {
-  const u32 start = gpu::screenPass().count;
-  draw();
-  const gpu::Pass& p = gpu::screenPass();
-  return std::string(reinterpret_cast<const char*>(p.vertices + start), sizeof(gpu::Vertex) * (p.count - start));
-}
-
 // Void around one room of floor at column 2 and row ry, walled all round;
 // with ry 0 its top wall row lies off the map.
 Map roomMap(int w, int h, RoomType type, u32 seed = 1, int ry = 2, u8 style = 0) {
-  Map m;
-  m.resize(w + 4, ry + h + 2);
-  m.seed = seed;
-  m.level = 7;
+  Map m = test::voidMap(7, w + 4, ry + h + 2, seed);
   for (int row = ry - 1; row <= ry + h; ++row)
     for (int col = 1; col <= w + 2; ++col)
       if (m.inside(col, row)) m.tiles[m.index(col, row)] = Tile::Wall;
@@ -83,14 +48,7 @@ Map roomMap(int w, int h, RoomType type, u32 seed = 1, int ry = 2, u8 style = 0)
   return m;
 }
 
-Map floorMap(int w, int h, u32 seed = 1) {
-  Map m;
-  m.resize(w, h);
-  m.seed = seed;
-  m.level = 7;
-  std::fill(m.tiles.begin(), m.tiles.end(), Tile::Floor);
-  return m;
-}
+Map floorMap(int w, int h, u32 seed = 1) { return test::floorMap(7, w, h, seed); }
 
 std::vector<Fixture> layoutOf(const Map& m) {
   LabArt a;
@@ -274,7 +232,7 @@ TEST(LabLayout, ARoomOnTheFirstRowGetsNoFixture) {
     const Map m = roomMap(10, 5, type, 3, 0);
     EXPECT_TRUE(layoutOf(m).empty()) << static_cast<int>(type);
     ArtFrames f(lab(), m);
-    EXPECT_EQ(test::nonFiniteVertices(f.run(30, kDt)), 0u);
+    EXPECT_EQ(nonFiniteVertices(f.run(30, kDt)), 0u);
   }
 }
 
@@ -661,7 +619,7 @@ TEST(LabCells, GuideLinesAndHazardBandsByNeighbour) {
   };
   const gfx::Color guide = gfx::alpha(art::lab::kAmber, 0.2f), band = gfx::alpha(art::lab::kAmber, 0.55f);
   for (const Case& c : cases) {
-    Map m = test::mapFromArt(c.rows);
+    Map m = mapFromArt(c.rows);
     m.seed = 3;
     const int w = m.width, h = m.height;
     ArtFrames f(lab(), m);
@@ -688,7 +646,7 @@ TEST(LabCells, PitRimsAndWaterBanksByNeighbour) {
   };
   const gfx::Color rim = gfx::scale(0xff3f433a, 0.9f);
   for (const Case& c : cases) {
-    Map m = test::mapFromArt(c.rows);
+    Map m = mapFromArt(c.rows);
     m.seed = 8;
     const int w = m.width, h = m.height;
     ArtFrames f(lab(), m);
@@ -708,7 +666,7 @@ TEST(LabCells, PitRimsAndWaterBanksByNeighbour) {
 // over Void or Wall shows no face.
 TEST(LabCells, WallsAndTheOutsideReadOffTheMapAsVoid) {
   RecordingGfx gfx;
-  const Map m = test::mapFromArt({"#.", "##"});
+  const Map m = mapFromArt({"#.", "##"});
   ArtFrames f(lab(), m);
   const LabArt& a = labOf(f);
   const gfx::Color face = 0xff252722;  // the face's tile joints
@@ -721,7 +679,7 @@ TEST(LabCells, WallsAndTheOutsideReadOffTheMapAsVoid) {
     a.wall(f.ctx(), w.col, w.row);
     EXPECT_EQ(verticesOf(face), 30 * w.faces) << w.what;
   }
-  const Map below = test::mapFromArt({"#", "."});
+  const Map below = mapFromArt({"#", "."});
   ArtFrames g(lab(), below);
   gfx::beginFrame();
   labOf(g).wall(g.ctx(), 0, 0);
@@ -746,7 +704,7 @@ TEST(LabCells, StencilsSayDangerOrKeepOut) {
   for (u32 seed = 0; seed < 4000 && (seen[0] == 0 || seen[1] == 0); ++seed) {
     const u32 h = art::lab::cellHash(0, 0, seed, 0x3a11);
     if ((h >> 6) % 15 != 8) continue;
-    Map m = test::mapFromArt({"#", "."});
+    Map m = mapFromArt({"#", "."});
     m.seed = seed;
     ArtFrames f(lab(), m);
     gfx::beginFrame();
@@ -1032,108 +990,40 @@ TEST(LabProps, TracesStayWithinFiveUnitsOfTheirLine) {
   }
 }
 
-// Whole frames of level 7 over ten seconds.
-struct LevelView {
-  const char* name;
-  u32 seed;
-  bool start;  // the start room, else a view past the map's top-left corner
-  u64 golden;  // of the 600 frames chained, 0 not pinned
-};
-
+// Whole frames of level 7 over ten seconds with a player walking.
 class LabLevel : public ::testing::TestWithParam<LevelView> {};
 
-Vec2 viewOf(const LevelView& v, const Map& m) {
-  if (!v.start) return {-300, -260};
-  const Room& r = m.rooms[0];
-  return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
-}
-
-// 600 frames at 60 a second with a player walking: finite, every layer back
-// in alpha blending, two objects alike (the second one probing the blend),
-// and the pinned frames.
 TEST_P(LabLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
-  const LevelView& v = GetParam();
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(v.seed, 7, GenOptions{});
-  ArtFrames one(lab(), m), two(lab(), m);
-  const Vec2 at = viewOf(v, m);
-  two.probeBlend = true;
-  u64 chained = 0xcbf29ce484222325ull;
-  u32 most = 0;
-  std::vector<gpu::Vertex> first;
-  for (int i = 0; i < 600; ++i) {
-    for (ArtFrames* f : {&one, &two}) {
-      f->look(at);
+  LevelFrames run(art::makeLab, GetParam());
+  run.check([&](int i) {
+    for (ArtFrames* f : {&run.one, &run.two}) {
+      f->look(run.focus);
       f->snap.players.assign(1, {});
-      f->snap.players[0].pos = at + Vec2{120 * std::sin(i * 0.02f), 80 * std::cos(i * 0.03f)};
+      f->snap.players[0].pos = run.focus + Vec2{120 * std::sin(i * 0.02f), 80 * std::cos(i * 0.03f)};
     }
-    const gpu::Pass& a = one.frame(kDt);
-    chained = RecordingGfx::hash(a, chained);
-    first.assign(a.vertices, a.vertices + a.count);
-    ASSERT_EQ(test::nonFiniteVertices(a), 0u) << "frame " << i;
-    most = std::max(most, a.count);
-    const gpu::Pass& b = two.frame(kDt);
-    ASSERT_EQ(b.count, first.size()) << "frame " << i;
-    ASSERT_EQ(std::memcmp(b.vertices, first.data(), sizeof(gpu::Vertex) * b.count), 0) << "frame " << i;
-  }
-  EXPECT_EQ(two.blendLeaks, 0);
-  RecordProperty("most_vertices", static_cast<int>(most));
-  if (v.golden == 0) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(chained));
-  EXPECT_EQ(chained, v.golden) << v.name << " hashes to " << text;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, LabLevel,
-                         ::testing::Values(LevelView{"seed1_start", 1, true, 0x94f89d3ef31ed429ull},
-                                           LevelView{"seed1_corner", 1, false, 0x5ee53c04475de305ull},
-                                           LevelView{"seed2_start", 2, true, 0}, LevelView{"seed3_corner", 3, false, 0}),
-                         [](const ::testing::TestParamInfo<LevelView>& info) { return std::string(info.param.name); });
+                         ::testing::Values(LevelView{"seed1_start", 7, 1, 's', 0x94f89d3ef31ed429ull},
+                                           LevelView{"seed1_corner", 7, 1, 'c', 0x5ee53c04475de305ull},
+                                           LevelView{"seed2_start", 7, 2, 's', 0},
+                                           LevelView{"seed3_corner", 7, 3, 'c', 0}),
+                         ViewName());
 
-// Every cell, room and prop of a busy view, and the ground layer, draw the
-// same batch when called again with the same context.
+// Every cell, room and prop of a busy view, and the layers, draw the same
+// batch when called again with the same context.
 TEST(LabLevelOps, EveryDrawingOperationDrawsAlikeWhenCalledAgain) {
   RecordingGfx gfx(1280, 720);
-  Map m = generateMap(1, 7, GenOptions{});
-  const Room& start = m.rooms[0];
-  m.tiles[m.index(start.x + 1, start.y + 2)] = Tile::Water;
-  m.tiles[m.index(start.x + 2, start.y + 2)] = Tile::Water;
-  m.tiles[m.index(start.x + 1, start.y + 4)] = Tile::Pit;
+  const Map m = withPoolAndPits(generateMap(1, 7, GenOptions{}), 2, 4);
   ArtFrames f(lab(), m);
-  f.look({(start.x + 2) * kTile, (start.y + 2) * kTile});
+  f.look({(m.rooms[0].x + 2) * kTile, (m.rooms[0].y + 2) * kTile});
   f.run(200, kDt);
-  const LabArt& a = labOf(f);
   const art::Ctx c = f.ctx();
-  gfx.beginFrame();
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.ground(c); }));
-  int kinds[5] = {};
-  for (int row = c.bounds.y0; row <= c.bounds.y1; ++row) {
-    for (int col = c.bounds.x0; col <= c.bounds.x1; ++col) {
-      gfx.beginFrame();
-      const Tile t = m.tileAt(col, row);
-      ++kinds[static_cast<int>(t)];
-      bool alike = false;
-      switch (t) {
-        case Tile::Void: alike = test::drawsAlikeTwice([&] { a.outside(c, col, row); }); break;
-        case Tile::Floor: alike = test::drawsAlikeTwice([&] { a.floor(c, col, row); }); break;
-        case Tile::Wall: alike = test::drawsAlikeTwice([&] { a.wall(c, col, row); }); break;
-        case Tile::Pit: alike = test::drawsAlikeTwice([&] { a.pit(c, col, row); }); break;
-        case Tile::Water: alike = test::drawsAlikeTwice([&] { a.water(c, col, row); }); break;
-      }
-      EXPECT_TRUE(alike) << col << "," << row;
-    }
-  }
-  for (int k = 0; k < 5; ++k) EXPECT_GT(kinds[k], 0) << "tile kind " << k;
-  for (int i = 0; i < static_cast<int>(m.rooms.size()); ++i) {
-    gfx.beginFrame();
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.room(c, m.rooms[i], i); })) << i;
-  }
-  for (int kind = 0; kind < kPropKinds; ++kind)
-    for (u32 g = 0; g < 64; ++g) {
-      gfx.beginFrame();
-      EXPECT_TRUE(test::drawsAlikeTwice([&] { a.prop(c, Prop{5, 6, static_cast<PropKind>(kind)}, g * 0x9e3779b1u); }))
-          << kind << " " << g;
-    }
+  expectLayersDrawAlike(f.art(), c);
+  expectCellsDrawAlike(f.art(), c);
+  expectRoomsDrawAlike(f.art(), c);
+  expectPropLooksDrawAlike(f.art(), c, 5, 6, kEveryPropKind, 64, false);
 }
 
 // Every fixture kind drawn over a cycle of its animations: finite, and the
@@ -1152,7 +1042,7 @@ TEST(LabLevelOps, EveryFixtureDrawsFiniteAndClosesItsBlending) {
       a.ground(f.ctx());
       const gpu::Pass& p = RecordingGfx::screen();
       ASSERT_GT(p.count, 0u) << kind;
-      ASSERT_EQ(test::nonFiniteVertices(p), 0u) << kind;
+      ASSERT_EQ(nonFiniteVertices(p), 0u) << kind;
       gpu::add(0);
       ASSERT_EQ(gpu::currentPass().draws.back().blend, static_cast<u8>(gpu::Blend::Alpha)) << kind << " " << t;
     }
@@ -1160,21 +1050,7 @@ TEST(LabLevelOps, EveryFixtureDrawsFiniteAndClosesItsBlending) {
 }
 
 // After a warm-up, stepping and drawing a busy view allocates nothing.
-TEST(LabLevelOps, StepsAndDrawsWithoutAllocating) {
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(1, 7, GenOptions{});
-  ArtFrames f(lab(), m);
-  const Room& r = m.rooms[0];
-  f.look({(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile});
-  f.renderer.glows.reserve(8192);
-  f.renderer.sparks.reserve(1024);
-  f.renderer.steam.reserve(1024);
-  f.run(600, kDt);
-  test::countAllocations(true);
-  f.run(120, kDt);
-  test::countAllocations(false);
-  EXPECT_EQ(test::allocationsCounted(), 0);
-}
+TEST(LabLevelOps, StepsAndDrawsWithoutAllocating) { expectNoAllocationsAfterWarmUp(art::makeLab, 7, 's'); }
 
 }  // namespace
-}  // namespace zor
+}  // namespace zor::test

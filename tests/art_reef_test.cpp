@@ -8,88 +8,41 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "art/art.h"
 #include "art/reef_internal.h"
 #include "core/mapgen.h"
-#include "tests/alloc_counter.h"
 #include "tests/map_fixture.h"
 #include "tests/recording_gfx.h"
 #include "tests/theme_art_harness.h"
 
-namespace zor {
+namespace zor::test {
 namespace {
 
 using art::ReefArt;
-using test::ArtFrames;
-using test::RecordingGfx;
 
 std::unique_ptr<art::ThemeArt> reefArt() { return art::makeReef(); }
 
 ReefArt& reefOf(ArtFrames& f) { return static_cast<ReefArt&>(f.art()); }
 
-u32 xorshift(u32 x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
-}
-u32 advance(u32 x, int draws) {
-  while (draws-- > 0) x = xorshift(x);
-  return x;
-}
-float drawOf(u32 state) { return static_cast<float>(state & 0xffffff) / 16777216.0f; }
-
-// The vertex bytes a drawing call adds to the screen pass.
-template <class Draw>
-std::string drawn(Draw&& draw) {
-  const u32 start = gpu::screenPass().count;
-  draw();
-  const gpu::Pass& p = gpu::screenPass();
-  return std::string(reinterpret_cast<const char*>(p.vertices + start), sizeof(gpu::Vertex) * (p.count - start));
-}
 std::size_t verticesIn(const std::string& bytes) { return bytes.size() / sizeof(gpu::Vertex); }
 const gpu::Vertex& vertexIn(const std::string& bytes, std::size_t i) {
   return reinterpret_cast<const gpu::Vertex*>(bytes.data())[i];
 }
 
-gfx::Color colourOf(const gpu::Vertex& v) {
-  return static_cast<u32>(v.r | v.g << 8 | v.b << 16) | static_cast<u32>(v.a) << 24;
-}
 int verticesOf(const std::string& bytes, gfx::Color c) {
   int n = 0;
   for (std::size_t i = 0; i < verticesIn(bytes); ++i) n += colourOf(vertexIn(bytes, i)) == c;
   return n;
 }
 
-Map voidMap(int w, int h, u32 seed = 1) {
-  Map m;
-  m.resize(w, h);
-  m.seed = seed;
-  m.level = 8;
-  return m;
-}
+Map voidMap(int w, int h, u32 seed = 1) { return test::voidMap(8, w, h, seed); }
+Map floorMap(int w, int h, u32 seed = 1) { return test::floorMap(8, w, h, seed); }
 
-Map floorMap(int w, int h, u32 seed = 1) {
-  Map m = voidMap(w, h, seed);
-  std::fill(m.tiles.begin(), m.tiles.end(), Tile::Floor);
-  return m;
-}
-
-// A room of floor cells, listed and marked in the per-cell room index.
 void addRoom(Map& m, int x, int y, int w, int h, RoomType type, u8 style = 0) {
-  Room r;
-  r.x = x, r.y = y, r.w = w, r.h = h, r.type = type, r.style = style;
-  for (int row = y; row < y + h; ++row)
-    for (int col = x; col < x + w; ++col) {
-      m.tiles[m.index(col, row)] = Tile::Floor;
-      m.roomIndex[m.index(col, row)] = static_cast<i8>(m.rooms.size());
-    }
-  m.rooms.push_back(r);
+  test::addRoom(m, x, y, w, h, type).style = style;
 }
 
 Vec2 viewCentre(const art::Ctx& c) {
@@ -128,7 +81,7 @@ TEST(ReefState, MadeForTheReefWithItsStartingValues) {
 TEST(ReefState, TheDepthGridCountsCellsToTheLevelAndGrowsBeyondItsEdge) {
   RecordingGfx gfx;
   gfx.beginFrame();
-  Map m = test::mapFromArt({"..   ", "     ", "    ."});
+  Map m = mapFromArt({"..   ", "     ", "    ."});
   ArtFrames f(reefArt(), m);
   ReefArt& a = reefOf(f);
   EXPECT_EQ(a.depthAt({20, 20}), 8) << "an empty grid";
@@ -177,9 +130,9 @@ TEST(ReefState, TheMapSeedSeedsTheDrawsAndFailedSearchesStillTakeThem) {
     for (const ReefArt::Swimmer& s : a.swimmers) EXPECT_FALSE(s.active);
     for (const ReefArt::Jelly& j : a.jellies) EXPECT_FALSE(j.active);
     const u32 s1 = advance(k.start, 1);
-    EXPECT_FLOAT_EQ(a.swimmers[0].speed, 70 + 25 * drawOf(s1));
-    EXPECT_FLOAT_EQ(a.swimmers[0].size, 100 + 28 * drawOf(xorshift(s1)));
-    EXPECT_FLOAT_EQ(a.shoals[0].flipTimer, 4 + 5 * drawOf(advance(k.start, 247)));
+    EXPECT_FLOAT_EQ(a.swimmers[0].speed, 70 + 25 * fraction(s1));
+    EXPECT_FLOAT_EQ(a.swimmers[0].size, 100 + 28 * fraction(xorshift(s1)));
+    EXPECT_FLOAT_EQ(a.shoals[0].flipTimer, 4 + 5 * fraction(advance(k.start, 247)));
   }
 }
 
@@ -271,7 +224,7 @@ TEST(ReefState, WithThreeDartersOutTheTimerRestartsAndNothingLaunches) {
     s.a.darterTimer = 0;
     const u32 before = s.a.rng;
     step(s.f, 0);
-    EXPECT_FLOAT_EQ(s.a.darterTimer, 2.5f + 4.5f * drawOf(xorshift(before))) << free;
+    EXPECT_FLOAT_EQ(s.a.darterTimer, 2.5f + 4.5f * fraction(xorshift(before))) << free;
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(s.a.darters[i].active) << free << " " << i;
     EXPECT_EQ(s.a.rng, advance(before, free < 0 ? 1 : 10)) << "the timer's draw, and a launch's nine";
     if (free < 0) continue;
@@ -520,7 +473,7 @@ TEST(ReefFloor, PitsDarkenRowByRowAndSpeckFromTheSecondRow) {
     for (int r = 1; r < 6; ++r) (gfx::hash2(1, r, seed ^ 0x9177) % 3 == 0 ? specks : plain) += 1;
     if (topWould && specks > 0 && plain > 0) break;
   }
-  Map m = test::mapFromArt({".p.", ".p.", ".p.", ".p.", ".p.", ".p."});
+  Map m = mapFromArt({".p.", ".p.", ".p.", ".p.", ".p.", ".p."});
   m.seed = seed;
   ArtFrames f(reefArt(), m);
   const ReefArt& a = reefOf(f);
@@ -560,7 +513,7 @@ TEST(ReefWalls, AFaceOnlyAboveWalkableGroundAndRimsOnlyOnOpenSides) {
       {"walled in", {"###", "###", "###", "###"}, false, false, false, false},
   };
   for (const Case& k : cases) {
-    Map m = test::mapFromArt(k.art);
+    Map m = mapFromArt(k.art);
     m.seed = 31;
     const int row = m.height - 2;
     ArtFrames f(reefArt(), m);
@@ -572,7 +525,7 @@ TEST(ReefWalls, AFaceOnlyAboveWalkableGroundAndRimsOnlyOnOpenSides) {
     EXPECT_EQ(verticesOf(wall, gfx::scale(K, 0.68f)) > 0, k.right) << k.what;
   }
   // A wall on the map's top row has no top rim.
-  Map top = test::mapFromArt({".#.", "..."});
+  Map top = mapFromArt({".#.", "..."});
   top.seed = 31;
   ArtFrames f(reefArt(), top);
   const std::string wall = drawn([&] { reefOf(f).wall(f.ctx(), 1, 0); });
@@ -611,7 +564,7 @@ TEST(ReefWalls, AWallWithoutAMainCoralShowsOnlyItsSecond) {
   for (u32 seed = 1; seed <= 600; ++seed) {
     const u32 hw = gfx::hash2(1, 1, seed ^ 0x77), h2 = gfx::hash2(1, 1, seed ^ 0x78);
     if ((hw >> 4) % 11 < 9) continue;
-    Map m = test::mapFromArt({"   ", " # ", "   "});
+    Map m = mapFromArt({"   ", " # ", "   "});
     m.seed = seed;
     ArtFrames f(reefArt(), m);
     const std::size_t n = verticesIn(drawn([&] { reefOf(f).wall(f.ctx(), 1, 1); }));
@@ -632,7 +585,7 @@ TEST(ReefWalls, AWallWithoutAMainCoralShowsOnlyItsSecond) {
 TEST(ReefWalls, OutsideCellsAreTwoTrianglesOfDeepWaterBeforeTheGrid) {
   RecordingGfx gfx;
   gfx.beginFrame();
-  Map m = test::mapFromArt({"   ", "...", ".#.", "   ", "   ", "   "});
+  Map m = mapFromArt({"   ", "...", ".#.", "   ", "   ", "   "});
   ArtFrames f(reefArt(), m);
   const ReefArt& a = reefOf(f);
   const art::Ctx c = f.ctx();
@@ -897,151 +850,44 @@ TEST(ReefCreatures, AStillJellyAndASizeZeroSharkStayFinite) {
   }
 }
 
-// Whole frames of level 8 over ten seconds.
-struct LevelView {
-  const char* name;
-  u32 seed;
-  int view;    // 0 the start room, 1 the view with most wall cells, 2 past the map's top-left corner
-  u64 golden;  // of the 600 frames chained, 0 not pinned
-};
-
+// Whole frames of level 8 over ten seconds, five swimmers out at the end.
 class ReefLevel : public ::testing::TestWithParam<LevelView> {};
 
-Vec2 viewOf(const LevelView& v, const Map& m) {
-  if (v.view == 1) return test::mostWallsView(m, 200);
-  if (v.view == 2) return {-300, -260};
-  const Room& r = m.rooms[0];
-  return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
-}
-
-// 600 frames at 60 a second: finite, every layer back in alpha blending, two
-// objects alike (the second one probing the blend), and the pinned frames.
 TEST_P(ReefLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
-  const LevelView& v = GetParam();
-  const Map m = generateMap(v.seed, 8, GenOptions{});
-  RecordingGfx gfx(1280, 720);
-  const Vec2 focus = viewOf(v, m);
-  ArtFrames one(reefArt(), m), two(reefArt(), m);
-  one.look(focus);
-  two.look(focus);
-  two.probeBlend = true;
-  u64 chained = 0xcbf29ce484222325ull;
-  u32 most = 0;
-  std::vector<gpu::Vertex> first;
-  for (int i = 0; i < 600; ++i) {
-    const gpu::Pass& a = one.frame(kDt);
-    chained = RecordingGfx::hash(a, chained);
-    first.assign(a.vertices, a.vertices + a.count);
-    ASSERT_EQ(test::nonFiniteVertices(a), 0u) << "frame " << i;
-    most = std::max(most, a.count);
-    const gpu::Pass& b = two.frame(kDt);
-    ASSERT_EQ(b.count, first.size()) << "frame " << i;
-    ASSERT_EQ(std::memcmp(b.vertices, first.data(), sizeof(gpu::Vertex) * b.count), 0) << "frame " << i;
-  }
-  EXPECT_EQ(two.blendLeaks, 0);
+  LevelFrames run(art::makeReef, GetParam());
+  run.check();
   int active = 0;
-  for (const ReefArt::Swimmer& s : reefOf(one).swimmers) active += s.active;
+  for (const ReefArt::Swimmer& s : reefOf(run.one).swimmers) active += s.active;
   EXPECT_EQ(active, 5);
-  RecordProperty("most_vertices", static_cast<int>(most));
-  if (v.golden == 0) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(chained));
-  EXPECT_EQ(chained, v.golden) << v.name << " hashes to " << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ReefLevel,
-                         ::testing::Values(LevelView{"seed1_start", 1, 0, 0xf5a4b03b82c86963ull},
-                                           LevelView{"seed1_walls", 1, 1, 0x46bb10bb63468f09ull},
-                                           LevelView{"seed1_corner", 1, 2, 0x36bd3ca459135a03ull},
-                                           LevelView{"seed2_start", 2, 0, 0xd13dbc9271eed225ull},
-                                           LevelView{"seed3_walls", 3, 1, 0x012b430230370360ull}),
-                         [](const ::testing::TestParamInfo<LevelView>& info) { return std::string(info.param.name); });
-
-// After a drawing operation the camera's transform and alpha blending are
-// back: a probe square at the world's origin lands where the camera puts it.
-bool restored(const gfx::Camera& cam) {
-  gfx::rect(0, 0, 1, 1, 0xff123456);
-  const gpu::Pass& p = gpu::screenPass();
-  const Vec2 at = RecordingGfx::toScreen(cam, {0, 0});
-  const gpu::Vertex& v = p.vertices[p.count - 6];
-  return std::fabs(v.x - at.x) < 1e-3f && std::fabs(v.y - at.y) < 1e-3f &&
-         p.draws.back().blend == static_cast<u8>(gpu::Blend::Alpha);
-}
+                         ::testing::Values(LevelView{"seed1_start", 8, 1, 's', 0xf5a4b03b82c86963ull},
+                                           LevelView{"seed1_walls", 8, 1, 'w', 0x46bb10bb63468f09ull},
+                                           LevelView{"seed1_corner", 8, 1, 'c', 0x36bd3ca459135a03ull},
+                                           LevelView{"seed2_start", 8, 2, 's', 0xd13dbc9271eed225ull},
+                                           LevelView{"seed3_walls", 8, 3, 'w', 0x012b430230370360ull}),
+                         ViewName());
 
 // Every cell operation of a busy view, the rooms, every prop look and the
 // three layers draw the same batch when called again with the same context,
 // and leave the camera and the blend as they found them.
 TEST(ReefLevelOps, EveryDrawingOperationDrawsAlikeAndRestoresTheCamera) {
   RecordingGfx gfx(1280, 720);
-  Map m = generateMap(1, 8, GenOptions{});
-  // A pool and a pit in the start room, so every cell kind is met.
+  const Map m = withPoolAndPits(generateMap(1, 8, GenOptions{}), 1, 3, 2);
   const Room& start = m.rooms[0];
-  m.tiles[m.index(start.x + 1, start.y + 1)] = Tile::Water;
-  m.tiles[m.index(start.x + 2, start.y + 1)] = Tile::Water;
-  m.tiles[m.index(start.x + 1, start.y + 3)] = Tile::Pit;
-  m.tiles[m.index(start.x + 1, start.y + 4)] = Tile::Pit;
   ArtFrames f(reefArt(), m);
   f.look({(start.x + 2) * kTile, (start.y + 2) * kTile});
   f.run(300, kDt);
-  const ReefArt& a = reefOf(f);
   const art::Ctx c = f.ctx();
-  gfx.beginFrame();
-  gfx::beginCamera(c.camera);
-  for (const auto layer : {&ReefArt::backdrop, &ReefArt::ground, &ReefArt::overhead}) {
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { (a.*layer)(c); }));
-    EXPECT_TRUE(restored(c.camera));
-  }
-  for (std::size_t i = 0; i < m.rooms.size(); ++i) {
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.room(c, m.rooms[i], static_cast<int>(i)); })) << i;
-    EXPECT_TRUE(restored(c.camera));
-  }
-  for (const PropKind kind : {PropKind::Crate, PropKind::Desk, PropKind::Locker, PropKind::Console, PropKind::Plant}) {
-    for (u32 g = 0; g < 64; ++g) {
-      const Prop p{static_cast<u16>(start.x + 2), static_cast<u16>(start.y + 2), kind};
-      gfx.beginFrame();
-      gfx::beginCamera(c.camera);
-      EXPECT_TRUE(test::drawsAlikeTwice([&] { a.prop(c, p, g * 0x9e3779b1u); })) << static_cast<int>(kind) << " " << g;
-      EXPECT_TRUE(restored(c.camera));
-    }
-  }
-  int kinds[5] = {};
-  for (int row = c.bounds.y0; row <= c.bounds.y1; ++row) {
-    for (int col = c.bounds.x0; col <= c.bounds.x1; ++col) {
-      gfx.beginFrame();
-      gfx::beginCamera(c.camera);
-      const Tile t = m.tileAt(col, row);
-      ++kinds[static_cast<int>(t)];
-      bool alike = false;
-      switch (t) {
-        case Tile::Void: alike = test::drawsAlikeTwice([&] { a.outside(c, col, row); }); break;
-        case Tile::Floor: alike = test::drawsAlikeTwice([&] { a.floor(c, col, row); }); break;
-        case Tile::Wall: alike = test::drawsAlikeTwice([&] { a.wall(c, col, row); }); break;
-        case Tile::Pit: alike = test::drawsAlikeTwice([&] { a.pit(c, col, row); }); break;
-        case Tile::Water: alike = test::drawsAlikeTwice([&] { a.water(c, col, row); }); break;
-      }
-      EXPECT_TRUE(alike) << col << "," << row;
-      EXPECT_TRUE(restored(c.camera)) << col << "," << row;
-    }
-  }
-  for (int k = 0; k < 5; ++k) EXPECT_GT(kinds[k], 0) << "tile kind " << k;
+  expectLayersDrawAlike(f.art(), c);
+  expectRoomsDrawAlike(f.art(), c);
+  expectPropLooksDrawAlike(f.art(), c, start.x + 2, start.y + 2, kArtPropKinds, 64, false);
+  expectCellsDrawAlike(f.art(), c);
 }
 
 // After a warm-up, stepping and drawing a busy view allocates nothing.
-TEST(ReefLevelOps, StepsAndDrawsWithoutAllocating) {
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(1, 8, GenOptions{});
-  ArtFrames f(reefArt(), m);
-  const Room& start = m.rooms[0];
-  f.look({(start.x + start.w * 0.5f) * kTile, (start.y + start.h * 0.5f) * kTile});
-  f.renderer.glows.reserve(8192);
-  f.renderer.steam.reserve(1024);
-  f.renderer.sparks.reserve(1024);
-  f.run(600, kDt);
-  test::countAllocations(true);
-  f.run(120, kDt);
-  test::countAllocations(false);
-  EXPECT_EQ(test::allocationsCounted(), 0);
-}
+TEST(ReefLevelOps, StepsAndDrawsWithoutAllocating) { expectNoAllocationsAfterWarmUp(art::makeReef, 8, 's'); }
 
 }  // namespace
-}  // namespace zor
+}  // namespace zor::test

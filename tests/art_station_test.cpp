@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,90 +13,34 @@
 #include "art/art.h"
 #include "art/station_internal.h"
 #include "core/mapgen.h"
-#include "tests/alloc_counter.h"
 #include "tests/map_fixture.h"
 #include "tests/recording_gfx.h"
 #include "tests/theme_art_harness.h"
 
-namespace zor {
+namespace zor::test {
 namespace {
 
 using art::StationArt;
 using Craft = StationArt::Craft;
-using test::ArtFrames;
-using test::RecordingGfx;
 
 std::unique_ptr<art::ThemeArt> station() { return art::makeStation(); }
 
 StationArt& stationOf(ArtFrames& f) { return static_cast<StationArt&>(f.art()); }
 
-u32 xorshift(u32 x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
-}
-u32 advance(u32 x, int draws) {
-  while (draws-- > 0) x = xorshift(x);
-  return x;
-}
 // The state after the first update's reseeding.
 u32 seeded(u32 seed) { return 0x9e3779b9u ^ (1 + seed * 0x9e3779b1u); }
 
 // Draws from a copy of the generator, in order.
 struct Draws {
   u32 state;
-  float next() {
-    state = xorshift(state);
-    return static_cast<float>(state & 0xffffff) / 16777216.0f;
-  }
+  float next() { return fraction(state = xorshift(state)); }
 };
 
-// The vertex bytes a drawing call adds to the screen pass.
-template <class Draw>
-std::string drawn(Draw&& draw) {
-  const u32 start = gpu::screenPass().count;
-  draw();
-  const gpu::Pass& p = gpu::screenPass();
-  return std::string(reinterpret_cast<const char*>(p.vertices + start), sizeof(gpu::Vertex) * (p.count - start));
-}
+Map voidMap(int w, int h, u32 seed = 1) { return test::voidMap(6, w, h, seed); }
+Map floorMap(int w, int h, u32 seed = 1) { return test::floorMap(6, w, h, seed); }
 
-gfx::Color colourOf(const gpu::Vertex& v) {
-  return static_cast<u32>(v.r | v.g << 8 | v.b << 16) | static_cast<u32>(v.a) << 24;
-}
-
-// Vertices of an exact colour (0xAABBGGRR) in the screen pass.
-int verticesOf(gfx::Color c) {
-  const gpu::Pass& p = gpu::screenPass();
-  int n = 0;
-  for (u32 i = 0; i < p.count; ++i) n += colourOf(p.vertices[i]) == c;
-  return n;
-}
-
-Map voidMap(int w, int h, u32 seed = 1) {
-  Map m;
-  m.resize(w, h);
-  m.seed = seed;
-  m.level = 6;
-  return m;
-}
-
-Map floorMap(int w, int h, u32 seed = 1) {
-  Map m = voidMap(w, h, seed);
-  std::fill(m.tiles.begin(), m.tiles.end(), Tile::Floor);
-  return m;
-}
-
-// A room of floor cells, listed and marked in the per-cell room index.
 void addRoom(Map& m, int x, int y, int w, int h, RoomType type = RoomType::Path, int parent = -1) {
-  Room r;
-  r.x = x, r.y = y, r.w = w, r.h = h, r.type = type, r.parent = parent;
-  for (int row = y; row < y + h; ++row)
-    for (int col = x; col < x + w; ++col) {
-      m.tiles[m.index(col, row)] = Tile::Floor;
-      m.roomIndex[m.index(col, row)] = static_cast<i8>(m.rooms.size());
-    }
-  m.rooms.push_back(r);
+  test::addRoom(m, x, y, w, h, type).parent = parent;
 }
 
 TEST(StationState, MadeForTheStationWithItsStartingValues) {
@@ -278,7 +220,7 @@ TEST(StationState, EquipmentIsNeverCloserThan320Units) {
 
 TEST(StationState, WithoutAWallFacingTheVoidThereIsNoEquipmentYetCraftAndSky) {
   RecordingGfx gfx;
-  ArtFrames f(station(), test::mapFromArt({"......", ".####.", ".#..#.", ".####.", "......"}));
+  ArtFrames f(station(), mapFromArt({"......", ".####.", ".#..#.", ".####.", "......"}));
   f.map.seed = 5;
   StationArt& a = stationOf(f);
   f.frame(kDt);
@@ -569,7 +511,7 @@ TEST(StationRooms, TheReactorEmblemStaysWithin230Units) {
 TEST(StationDecks, APitRingedByPitsDrawsItsVeilAndStarsOnly) {
   RecordingGfx gfx;
   const std::set<u32> stars = {0xffffff, 0xffe8dc, 0xffd4bf, 0xc4e6ff, 0xf6ffc8, 0xccd2ff};
-  ArtFrames f(station(), test::mapFromArt({"ppp", "ppp", "ppp"}));
+  ArtFrames f(station(), mapFromArt({"ppp", "ppp", "ppp"}));
   f.look({60, 60}, 1);
   gfx.beginFrame();
   stationOf(f).pit(f.ctx(), 1, 1);
@@ -585,7 +527,7 @@ TEST(StationDecks, APitRingedByPitsDrawsItsVeilAndStarsOnly) {
   EXPECT_EQ(veilVertices, 6);
 
   // A lone pit: a lip, gradients and stripes on all four sides.
-  f.map = test::mapFromArt({"p"});
+  f.map = mapFromArt({"p"});
   gfx.beginFrame();
   stationOf(f).pit(f.ctx(), 0, 0);
   EXPECT_EQ(verticesOf(gfx::alpha(0xff2fb5e5, 0.85f)), 4 * 6) << "four amber bands";
@@ -607,7 +549,7 @@ TEST(StationDecks, WaterHasRimsTowardEveryDrySideAndTheMapsEdge) {
       {"under floor, over water", {".", "~", "~"}, 0, 1, 2, 1},
   };
   for (const Case& k : cases) {
-    ArtFrames f(station(), test::mapFromArt(k.art));
+    ArtFrames f(station(), mapFromArt(k.art));
     f.look({60, 60}, 1);
     gfx.beginFrame();
     stationOf(f).water(f.ctx(), k.col, k.row);
@@ -781,156 +723,52 @@ TEST(StationRooms, PropsAndRoomsDrawAlikeEveryTime) {
   ArtFrames f(station(), floorMap(20, 20, 2));
   f.look({400, 400}, 1);
   f.renderer.time = 7.3f;
-  const StationArt& a = stationOf(f);
-  for (const PropKind kind : {PropKind::Crate, PropKind::Desk, PropKind::Locker, PropKind::Console, PropKind::Plant}) {
-    for (u32 g = 0; g < 64; ++g) {
-      const Prop p{5, 6, kind};
-      gfx.beginFrame();
-      EXPECT_TRUE(test::drawsAlikeTwice([&] { a.prop(f.ctx(), p, g * 0x9e3779b1u); })) << static_cast<int>(kind) << " " << g;
-      EXPECT_GT(RecordingGfx::screen().count, 0u);
-    }
-  }
+  const art::Ctx c = f.ctx();
+  expectPropLooksDrawAlike(f.art(), c, 5, 6, kArtPropKinds, 64, true);
   for (int type = 0; type < 5; ++type) {
     Room r;
     r.x = 2, r.y = 2, r.w = 10, r.h = 8;
     r.type = static_cast<RoomType>(type);
-    gfx.beginFrame();
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.room(f.ctx(), r, 1); })) << type;
-    EXPECT_GT(RecordingGfx::screen().count, 0u) << type;
+    u32 vertices = 0;
+    EXPECT_TRUE(drawsAlikeAndRestores(c.camera, [&] { f.art().room(c, r, 1); }, &vertices)) << type;
+    EXPECT_GT(vertices, 0u) << type;
   }
 }
 
-// Whole frames of level 6 over ten seconds.
-struct LevelView {
-  const char* name;
-  u32 seed;
-  bool start;  // the start room, else a view past the map's top-left corner
-  u64 golden;  // of the 600 frames chained, 0 not pinned
-};
-
+// Whole frames of level 6 over ten seconds, with craft in the sky.
 class StationLevel : public ::testing::TestWithParam<LevelView> {};
 
-Vec2 viewOf(const LevelView& v, const Map& m) {
-  if (!v.start) return {-300, -260};
-  const Room& r = m.rooms[0];
-  return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
-}
-
-// 600 frames at 60 a second: finite, every layer back in alpha blending, two
-// objects alike (the second one probing the blend), and the pinned frames.
 TEST_P(StationLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
-  const LevelView& v = GetParam();
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(v.seed, 6, GenOptions{});
-  ArtFrames one(station(), m), two(station(), m);
-  one.look(viewOf(v, m));
-  two.look(viewOf(v, m));
-  two.probeBlend = true;
-  u64 chained = 0xcbf29ce484222325ull;
-  u32 most = 0;
-  std::vector<gpu::Vertex> first;
-  for (int i = 0; i < 600; ++i) {
-    const gpu::Pass& a = one.frame(kDt);
-    chained = RecordingGfx::hash(a, chained);
-    first.assign(a.vertices, a.vertices + a.count);
-    ASSERT_EQ(test::nonFiniteVertices(a), 0u) << "frame " << i;
-    most = std::max(most, a.count);
-    const gpu::Pass& b = two.frame(kDt);
-    ASSERT_EQ(b.count, first.size()) << "frame " << i;
-    ASSERT_EQ(std::memcmp(b.vertices, first.data(), sizeof(gpu::Vertex) * b.count), 0) << "frame " << i;
-  }
-  EXPECT_EQ(two.blendLeaks, 0);
-  EXPECT_FALSE(stationOf(one).ships.empty());
-  RecordProperty("most_vertices", static_cast<int>(most));
-  if (v.golden == 0) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(chained));
-  EXPECT_EQ(chained, v.golden) << v.name << " hashes to " << text;
+  LevelFrames run(art::makeStation, GetParam());
+  run.check();
+  EXPECT_FALSE(stationOf(run.one).ships.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, StationLevel,
-                         ::testing::Values(LevelView{"seed1_start", 1, true, 0xe69a2c84400824bbull},
-                                           LevelView{"seed1_corner", 1, false, 0x45aa3dd50ba2d96cull},
-                                           LevelView{"seed2_start", 2, true, 0}, LevelView{"seed3_corner", 3, false, 0}),
-                         [](const ::testing::TestParamInfo<LevelView>& info) { return std::string(info.param.name); });
+                         ::testing::Values(LevelView{"seed1_start", 6, 1, 's', 0xe69a2c84400824bbull},
+                                           LevelView{"seed1_corner", 6, 1, 'c', 0x45aa3dd50ba2d96cull},
+                                           LevelView{"seed2_start", 6, 2, 's', 0},
+                                           LevelView{"seed3_corner", 6, 3, 'c', 0}),
+                         ViewName());
 
-// After a drawing operation the camera's transform and alpha blending are
-// back: a probe square at the world's origin lands where the camera puts it.
-bool restored(const gfx::Camera& cam) {
-  gfx::rect(0, 0, 1, 1, 0xff123456);
-  const gpu::Pass& p = gpu::screenPass();
-  const Vec2 at = RecordingGfx::toScreen(cam, {0, 0});
-  const gpu::Vertex& v = p.vertices[p.count - 6];
-  return std::fabs(v.x - at.x) < 1e-3f && std::fabs(v.y - at.y) < 1e-3f &&
-         p.draws.back().blend == static_cast<u8>(gpu::Blend::Alpha);
-}
-
-// Every cell operation of a busy view, the rooms, the props and the
-// backdrop draw the same batch when called again with the same context, and
-// leave the camera and the blend as they found them.
+// Every cell operation of a busy view, the rooms, the props and the layers
+// draw the same batch when called again with the same context, and leave
+// the camera and the blend as they found them.
 TEST(StationLevelOps, EveryDrawingOperationDrawsAlikeAndRestoresTheCamera) {
   RecordingGfx gfx(1280, 720);
-  Map m = generateMap(1, 6, GenOptions{});
-  // A pool and a pit in the start room, so every cell kind is met.
-  const Room& start = m.rooms[0];
-  m.tiles[m.index(start.x + 1, start.y + 1)] = Tile::Water;
-  m.tiles[m.index(start.x + 2, start.y + 1)] = Tile::Water;
-  m.tiles[m.index(start.x + 1, start.y + 3)] = Tile::Pit;
+  const Map m = withPoolAndPits(generateMap(1, 6, GenOptions{}), 1, 3);
   ArtFrames f(station(), m);
-  f.look({(start.x + 2) * kTile, (start.y + 2) * kTile});
+  f.look({(m.rooms[0].x + 2) * kTile, (m.rooms[0].y + 2) * kTile});
   f.run(300, kDt);
-  const StationArt& a = stationOf(f);
   const art::Ctx c = f.ctx();
-  gfx.beginFrame();
-  gfx::beginCamera(c.camera);
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.backdrop(c); }));
-  EXPECT_TRUE(restored(c.camera));
-  for (std::size_t i = 0; i < m.rooms.size(); ++i) {
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.room(c, m.rooms[i], static_cast<int>(i)); })) << i;
-    EXPECT_TRUE(restored(c.camera));
-  }
-  for (const Prop& p : m.props) {
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.prop(c, p, gfx::hash2(p.col, p.row, m.seed)); }));
-    EXPECT_TRUE(restored(c.camera));
-  }
-  int kinds[5] = {};
-  for (int row = c.bounds.y0; row <= c.bounds.y1; ++row) {
-    for (int col = c.bounds.x0; col <= c.bounds.x1; ++col) {
-      gfx.beginFrame();
-      gfx::beginCamera(c.camera);
-      const Tile t = m.tileAt(col, row);
-      ++kinds[static_cast<int>(t)];
-      bool alike = false;
-      switch (t) {
-        case Tile::Void: alike = test::drawsAlikeTwice([&] { a.outside(c, col, row); }); break;
-        case Tile::Floor: alike = test::drawsAlikeTwice([&] { a.floor(c, col, row); }); break;
-        case Tile::Wall: alike = test::drawsAlikeTwice([&] { a.wall(c, col, row); }); break;
-        case Tile::Pit: alike = test::drawsAlikeTwice([&] { a.pit(c, col, row); }); break;
-        case Tile::Water: alike = test::drawsAlikeTwice([&] { a.water(c, col, row); }); break;
-      }
-      EXPECT_TRUE(alike) << col << "," << row;
-      EXPECT_TRUE(restored(c.camera)) << col << "," << row;
-    }
-  }
-  for (int k = 0; k < 5; ++k) EXPECT_GT(kinds[k], 0) << "tile kind " << k;
+  expectLayersDrawAlike(f.art(), c);
+  expectRoomsDrawAlike(f.art(), c);
+  expectMapPropsDrawAlike(f.art(), c);
+  expectCellsDrawAlike(f.art(), c);
 }
 
 // After a warm-up, stepping and drawing a busy view allocates nothing.
-TEST(StationLevelOps, StepsAndDrawsWithoutAllocating) {
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(1, 6, GenOptions{});
-  ArtFrames f(station(), m);
-  const Room& start = m.rooms[0];
-  f.look({(start.x + start.w * 0.5f) * kTile, (start.y + start.h * 0.5f) * kTile});
-  f.renderer.glows.reserve(8192);
-  f.renderer.steam.reserve(1024);
-  f.renderer.sparks.reserve(1024);
-  f.run(600, kDt);
-  test::countAllocations(true);
-  f.run(120, kDt);
-  test::countAllocations(false);
-  EXPECT_EQ(test::allocationsCounted(), 0);
-}
+TEST(StationLevelOps, StepsAndDrawsWithoutAllocating) { expectNoAllocationsAfterWarmUp(art::makeStation, 6, 's'); }
 
 }  // namespace
-}  // namespace zor
+}  // namespace zor::test

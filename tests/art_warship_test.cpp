@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,36 +17,13 @@
 #include "tests/theme_art_harness.h"
 #include "tests/warship_battle_fixture.h"
 
-namespace zor {
+namespace zor::test {
 namespace {
 
 using art::WarshipArt;
-using test::ArtFrames;
-using test::RecordingGfx;
 
 std::unique_ptr<art::ThemeArt> warship() { return art::makeWarship(); }
 WarshipArt& warshipOf(ArtFrames& f) { return static_cast<WarshipArt&>(f.art()); }
-
-// The vertex bytes a drawing call adds to the screen pass.
-template <class Draw>
-std::string drawn(Draw&& draw) {
-  const u32 start = gpu::screenPass().count;
-  draw();
-  const gpu::Pass& p = gpu::screenPass();
-  return std::string(reinterpret_cast<const char*>(p.vertices + start), sizeof(gpu::Vertex) * (p.count - start));
-}
-
-gfx::Color colourOf(const gpu::Vertex& v) {
-  return static_cast<u32>(v.r | v.g << 8 | v.b << 16) | static_cast<u32>(v.a) << 24;
-}
-
-// Vertices of an exact colour (0xAABBGGRR) in the screen pass.
-int verticesOf(gfx::Color c) {
-  const gpu::Pass& p = gpu::screenPass();
-  int n = 0;
-  for (u32 i = 0; i < p.count; ++i) n += colourOf(p.vertices[i]) == c;
-  return n;
-}
 
 // The first vertex of a colour, and the box of the rectangle it starts.
 struct Box {
@@ -68,13 +43,7 @@ Box firstRect(gfx::Color c) {
   return {};
 }
 
-Map voidMap(int w, int h, u32 seed) {
-  Map m;
-  m.resize(w, h);
-  m.seed = seed;
-  m.level = 4;
-  return m;
-}
+Map voidMap(int w, int h, u32 seed) { return test::voidMap(4, w, h, seed); }
 
 void fill(Map& m, int c0, int r0, int c1, int r1, Tile t) {
   for (int r = r0; r <= r1; ++r)
@@ -82,21 +51,7 @@ void fill(Map& m, int c0, int r0, int c1, int r1, Tile t) {
 }
 
 void addRoom(Map& m, int x, int y, int w, int h, RoomType type, u8 style = 0) {
-  Room r;
-  r.x = x, r.y = y, r.w = w, r.h = h, r.type = type, r.style = style;
-  for (int row = y; row < y + h; ++row)
-    for (int col = x; col < x + w; ++col) {
-      m.tiles[m.index(col, row)] = Tile::Floor;
-      m.roomIndex[m.index(col, row)] = static_cast<i8>(m.rooms.size());
-    }
-  m.rooms.push_back(r);
-}
-
-u32 xorshift(u32 x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
+  test::addRoom(m, x, y, w, h, type).style = style;
 }
 
 // One update of dt seconds at the current view and clock.
@@ -808,66 +763,16 @@ TEST(WarshipLayers, ATracerIsHiddenForItsFirst20Units) {
 }
 
 // Whole frames of level 4 over ten seconds.
-struct LevelView {
-  const char* name;
-  u32 seed;
-  bool start;  // the start room, else a view past the map's top-left corner
-  u64 golden;  // of the 600 frames chained, 0 not pinned
-};
-
 class WarshipLevel : public ::testing::TestWithParam<LevelView> {};
 
-Vec2 viewOf(const LevelView& v, const Map& m) {
-  if (!v.start) return {-300, -260};
-  const Room& r = m.rooms[0];
-  return {(r.x + r.w * 0.5f) * kTile, (r.y + r.h * 0.5f) * kTile};
-}
-
-// 600 frames at 60 a second: finite, every layer back in alpha blending, two
-// objects alike (the second one probing the blend), and the pinned frames.
-TEST_P(WarshipLevel, FramesAreFiniteBalancedRepeatableAndPinned) {
-  const LevelView& v = GetParam();
-  RecordingGfx gfx(1280, 720);
-  const Map m = generateMap(v.seed, 4, GenOptions{});
-  ArtFrames one(warship(), m), two(warship(), m);
-  one.look(viewOf(v, m));
-  two.look(viewOf(v, m));
-  two.probeBlend = true;
-  u64 chained = 0xcbf29ce484222325ull;
-  std::vector<gpu::Vertex> first;
-  for (int i = 0; i < 600; ++i) {
-    const gpu::Pass& a = one.frame(kDt);
-    chained = RecordingGfx::hash(a, chained);
-    first.assign(a.vertices, a.vertices + a.count);
-    ASSERT_EQ(test::nonFiniteVertices(a), 0u) << "frame " << i;
-    const gpu::Pass& b = two.frame(kDt);
-    ASSERT_EQ(b.count, first.size()) << "frame " << i;
-    ASSERT_EQ(std::memcmp(b.vertices, first.data(), sizeof(gpu::Vertex) * b.count), 0) << "frame " << i;
-  }
-  EXPECT_EQ(two.blendLeaks, 0);
-  if (v.golden == 0) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(chained));
-  EXPECT_EQ(chained, v.golden) << v.name << " hashes to " << text;
-}
+TEST_P(WarshipLevel, FramesAreFiniteBalancedRepeatableAndPinned) { LevelFrames(art::makeWarship, GetParam()).check(); }
 
 INSTANTIATE_TEST_SUITE_P(Views, WarshipLevel,
-                         ::testing::Values(LevelView{"seed1_start", 1, true, 0x9aa5b4c512bfd3bdull},
-                                           LevelView{"seed1_corner", 1, false, 0xd782805f9b0e0d8full},
-                                           LevelView{"seed2_start", 2, true, 0x419f24570e73f2feull},
-                                           LevelView{"seed3_corner", 3, false, 0xc4d512dcd31998d7ull}),
-                         [](const ::testing::TestParamInfo<LevelView>& info) { return std::string(info.param.name); });
-
-// After a drawing operation the camera's transform and alpha blending are
-// back: a probe square at the world's origin lands where the camera puts it.
-bool restored(const gfx::Camera& cam) {
-  gfx::rect(0, 0, 1, 1, 0xff123456);
-  const gpu::Pass& p = gpu::screenPass();
-  const Vec2 at = RecordingGfx::toScreen(cam, {0, 0});
-  const gpu::Vertex& v = p.vertices[p.count - 6];
-  return std::fabs(v.x - at.x) < 1e-3f && std::fabs(v.y - at.y) < 1e-3f &&
-         p.draws.back().blend == static_cast<u8>(gpu::Blend::Alpha);
-}
+                         ::testing::Values(LevelView{"seed1_start", 4, 1, 's', 0x9aa5b4c512bfd3bdull},
+                                           LevelView{"seed1_corner", 4, 1, 'c', 0xd782805f9b0e0d8full},
+                                           LevelView{"seed2_start", 4, 2, 's', 0x419f24570e73f2feull},
+                                           LevelView{"seed3_corner", 4, 3, 'c', 0xc4d512dcd31998d7ull}),
+                         ViewName());
 
 // A view on the start room's edge of level 4 with every battle list at its
 // cap: 600 frames refilled each time stay finite and balanced; then every
@@ -875,64 +780,27 @@ bool restored(const gfx::Camera& cam) {
 // with the same context and leaves the camera and the blend as it found them.
 TEST(WarshipLevelOps, EveryListAtItsCapAndEveryOperationDrawsAlike) {
   RecordingGfx gfx(1280, 720);
-  Map m = generateMap(1, 4, GenOptions{});
-  const Room& start = m.rooms[0];
-  // A pool and pits of both kinds in the start room, so every cell kind is met.
-  m.tiles[m.index(start.x + 1, start.y + 1)] = Tile::Water;
-  m.tiles[m.index(start.x + 2, start.y + 1)] = Tile::Water;
-  m.tiles[m.index(start.x + 1, start.y + 3)] = Tile::Pit;
+  const Map m = withPoolAndPits(generateMap(1, 4, GenOptions{}), 1, 3);
   ArtFrames f(warship(), m);
-  f.look({start.x * kTile, (start.y + 2) * kTile});
+  f.look({m.rooms[0].x * kTile, (m.rooms[0].y + 2) * kTile});
   f.probeBlend = true;
   WarshipArt& a = warshipOf(f);
   f.frame(kDt);
   for (int i = 0; i < 600; ++i) {
-    test::fillBattle(a, f.ctx().bounds);
+    fillBattle(a, f.ctx().bounds);
     const gpu::Pass& p = f.frame(kDt);
-    ASSERT_EQ(test::nonFiniteVertices(p), 0u) << "frame " << i;
+    ASSERT_EQ(nonFiniteVertices(p), 0u) << "frame " << i;
   }
   EXPECT_EQ(f.blendLeaks, 0);
-  test::fillBattle(a, f.ctx().bounds);
+  fillBattle(a, f.ctx().bounds);
   f.frame(kDt);
   EXPECT_FALSE(a.deckGuns.empty() && a.flakGuns.empty()) << "a deck in view";
 
   const art::Ctx c = f.ctx();
-  gfx.beginFrame();
-  gfx::beginCamera(c.camera);
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.backdrop(c); }));
-  EXPECT_TRUE(restored(c.camera));
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.ground(c); }));
-  EXPECT_TRUE(restored(c.camera));
-  EXPECT_TRUE(test::drawsAlikeTwice([&] { a.overhead(c); }));
-  EXPECT_TRUE(restored(c.camera));
-  for (std::size_t i = 0; i < m.rooms.size(); ++i) {
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.room(c, m.rooms[i], static_cast<int>(i)); })) << i;
-    EXPECT_TRUE(restored(c.camera));
-  }
-  for (const Prop& p : m.props) {
-    EXPECT_TRUE(test::drawsAlikeTwice([&] { a.prop(c, p, gfx::hash2(p.col, p.row, m.seed)); }));
-    EXPECT_TRUE(restored(c.camera));
-  }
-  int kinds[5] = {};
-  for (int row = c.bounds.y0; row <= c.bounds.y1; ++row) {
-    for (int col = c.bounds.x0; col <= c.bounds.x1; ++col) {
-      gfx.beginFrame();
-      gfx::beginCamera(c.camera);
-      const Tile t = m.tileAt(col, row);
-      ++kinds[static_cast<int>(t)];
-      bool alike = false;
-      switch (t) {
-        case Tile::Void: alike = test::drawsAlikeTwice([&] { a.outside(c, col, row); }); break;
-        case Tile::Floor: alike = test::drawsAlikeTwice([&] { a.floor(c, col, row); }); break;
-        case Tile::Wall: alike = test::drawsAlikeTwice([&] { a.wall(c, col, row); }); break;
-        case Tile::Pit: alike = test::drawsAlikeTwice([&] { a.pit(c, col, row); }); break;
-        case Tile::Water: alike = test::drawsAlikeTwice([&] { a.water(c, col, row); }); break;
-      }
-      EXPECT_TRUE(alike) << col << "," << row;
-      EXPECT_TRUE(restored(c.camera)) << col << "," << row;
-    }
-  }
-  for (int k = 0; k < 5; ++k) EXPECT_GT(kinds[k], 0) << "tile kind " << k;
+  expectLayersDrawAlike(a, c);
+  expectRoomsDrawAlike(a, c);
+  expectMapPropsDrawAlike(a, c);
+  expectCellsDrawAlike(a, c);
 }
 
 // After a warm-up, stepping and drawing a busy view allocates nothing.
@@ -947,14 +815,14 @@ TEST(WarshipLevelOps, StepsAndDrawsWithoutAllocating) {
   f.renderer.sparks.reserve(1024);
   // Warm up on a quiet and on a full battle: the back end's batches grow.
   for (int pass = 0; pass < 2; ++pass) {
-    test::countAllocations(pass == 1);
+    countAllocations(pass == 1);
     f.run(600, kDt);
-    test::fillBattle(warshipOf(f), f.ctx().bounds);
+    fillBattle(warshipOf(f), f.ctx().bounds);
     f.run(60, kDt);
   }
-  test::countAllocations(false);
-  EXPECT_EQ(test::allocationsCounted(), 0);
+  countAllocations(false);
+  EXPECT_EQ(allocationsCounted(), 0);
 }
 
 }  // namespace
-}  // namespace zor
+}  // namespace zor::test

@@ -4,15 +4,21 @@
 // the queued glows and overhead. The frames go into the recording back end,
 // so a RecordingGfx must be alive; the screen pass holds the last frame.
 // Also: a scan for non-finite vertices, a check that a drawing operation
-// called twice draws alike, and finders of the busiest view of a level and of
-// the view with the most wall cells.
+// called twice draws alike, finders of the busiest view of a level and of
+// the view with the most wall cells, and what the theme-art tests share:
+// the arts' generator, readers of the recorded pass, small maps, and the
+// whole-frame, drawn-alike and no-allocation checks (theme_art_harness.cpp,
+// which alone needs gtest).
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/map.h"
@@ -22,6 +28,7 @@
 #include "render/renderer.h"
 #include "render/theme.h"
 #include "render/theme_art.h"
+#include "tests/recording_gfx.h"
 
 namespace zor::test {
 
@@ -164,5 +171,161 @@ inline Vec2 mostWallsView(const Map& map, float step) {
   }
   return best;
 }
+
+// The arts' generator: xorshift32, a draw its state's low 24 bits over 2^24.
+inline std::uint32_t xorshift(std::uint32_t x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  return x;
+}
+inline std::uint32_t advance(std::uint32_t x, int draws) {
+  while (draws-- > 0) x = xorshift(x);
+  return x;
+}
+inline float fraction(std::uint32_t state) { return static_cast<float>(state & 0xffffff) / 16777216.0f; }
+
+// The vertex bytes a drawing call adds to the screen pass.
+template <class Draw>
+std::string drawn(Draw&& draw) {
+  const std::uint32_t start = gpu::screenPass().count;
+  draw();
+  const gpu::Pass& p = gpu::screenPass();
+  return std::string(reinterpret_cast<const char*>(p.vertices + start), sizeof(gpu::Vertex) * (p.count - start));
+}
+
+inline gfx::Color colourOf(const gpu::Vertex& v) {
+  return static_cast<std::uint32_t>(v.r | v.g << 8 | v.b << 16) | static_cast<std::uint32_t>(v.a) << 24;
+}
+
+// Vertices of an exact colour (0xAABBGGRR) among [from, to) of the screen pass.
+inline int verticesOf(gfx::Color c, std::uint32_t from = 0, std::uint32_t to = ~0u) {
+  const gpu::Pass& p = gpu::screenPass();
+  int n = 0;
+  for (std::uint32_t i = from; i < std::min(to, p.count); ++i) n += colourOf(p.vertices[i]) == c;
+  return n;
+}
+
+// After a drawing operation the camera's transform and alpha blending are
+// back: a probe square at the world's origin lands where the camera puts it.
+inline bool restored(const gfx::Camera& cam) {
+  gfx::rect(0, 0, 1, 1, 0xff123456);
+  const gpu::Pass& p = gpu::screenPass();
+  const Vec2 at = RecordingGfx::toScreen(cam, {0, 0});
+  const gpu::Vertex& v = p.vertices[p.count - 6];
+  return std::fabs(v.x - at.x) < 1e-3f && std::fabs(v.y - at.y) < 1e-3f &&
+         p.draws.back().blend == static_cast<std::uint8_t>(gpu::Blend::Alpha);
+}
+
+// A map of a theme's level, all Void or all Floor.
+inline Map voidMap(int level, int w, int h, std::uint32_t seed) {
+  Map m;
+  m.resize(w, h);
+  m.seed = seed;
+  m.level = level;
+  return m;
+}
+inline Map floorMap(int level, int w, int h, std::uint32_t seed) {
+  Map m = voidMap(level, w, h, seed);
+  std::fill(m.tiles.begin(), m.tiles.end(), Tile::Floor);
+  return m;
+}
+
+// A room whose cells become Floor marked with its index; returns it for
+// the caller to set the rest.
+inline Room& addRoom(Map& m, int x, int y, int w, int h, RoomType type) {
+  Room r;
+  r.x = x, r.y = y, r.w = w, r.h = h, r.type = type;
+  for (int row = y; row < y + h; ++row)
+    for (int col = x; col < x + w; ++col) {
+      m.tiles[m.index(col, row)] = Tile::Floor;
+      m.roomIndex[m.index(col, row)] = static_cast<i8>(m.rooms.size());
+    }
+  m.rooms.push_back(r);
+  return m.rooms.back();
+}
+
+// Two cells of water in row waterRow of the start room and pits from row
+// pitRow down, from its second column, so a view there meets every tile kind.
+inline Map withPoolAndPits(Map m, int waterRow, int pitRow, int pits = 1) {
+  const Room& start = m.rooms[0];
+  m.tiles[m.index(start.x + 1, start.y + waterRow)] = Tile::Water;
+  m.tiles[m.index(start.x + 2, start.y + waterRow)] = Tile::Water;
+  for (int k = 0; k < pits; ++k) m.tiles[m.index(start.x + 1, start.y + pitRow + k)] = Tile::Pit;
+  return m;
+}
+
+// Each call draws twice in a fresh frame under the context's camera, and
+// expects the same vertices both times with the camera and alpha blending
+// back afterwards. For cells, every cell of the view's tile range by the
+// operation of its kind, every kind met; onCell(col, row, tile) then sees
+// the cell's frame.
+void expectLayersDrawAlike(const art::ThemeArt& a, const art::Ctx& c);
+void expectRoomsDrawAlike(const art::ThemeArt& a, const art::Ctx& c);
+void expectMapPropsDrawAlike(const art::ThemeArt& a, const art::Ctx& c);
+void expectCellsDrawAlike(const art::ThemeArt& a, const art::Ctx& c,
+                          const std::function<void(int, int, Tile)>& onCell = {});
+// A prop of each kind at the cell with the seeds 0, 0x9e3779b1, twice
+// that and on (seeds of them, every look); with visible each draws something.
+void expectPropLooksDrawAlike(const art::ThemeArt& a, const art::Ctx& c, int col, int row,
+                              std::initializer_list<PropKind> kinds, int seeds, bool visible);
+inline constexpr std::initializer_list<PropKind> kEveryPropKind = {
+    PropKind::Crate,   PropKind::Barrel, PropKind::Desk,         PropKind::Locker,
+    PropKind::Console, PropKind::Plant,  PropKind::FireCanister, PropKind::GasCanister};
+// The kinds a theme's art draws: not barrels or canisters.
+inline constexpr std::initializer_list<PropKind> kArtPropKinds = {PropKind::Crate, PropKind::Desk, PropKind::Locker,
+                                                                  PropKind::Console, PropKind::Plant};
+// True when draw draws alike twice and restores as above; the count of the
+// first call's vertices goes to *vertices.
+bool drawsAlikeAndRestores(const gfx::Camera& cam, const std::function<void()>& draw,
+                           std::uint32_t* vertices = nullptr);
+
+
+// A view of a generated level whose frames are checked whole.
+struct LevelView {
+  const char* name;  // the test's
+  int level;
+  std::uint32_t seed;
+  // 's' the start room's centre, 'c' past the map's top-left corner, 'w' the
+  // view with the most wall cells on a grid of 200 units
+  char where;
+  std::uint64_t golden;  // of the 600 frames chained, 0 not pinned
+};
+
+// Names a parameterised test after its view.
+struct ViewName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    return info.param.name;
+  }
+};
+
+// Two arts of one make over the view's level, side by side at its centre.
+class LevelFrames {
+ public:
+  using Make = std::unique_ptr<art::ThemeArt> (*)();
+  static constexpr int kFrames = 600;
+
+  LevelFrames(Make make, const LevelView& view);
+
+  // kFrames frames at 60 a second of both, before(i) run ahead of frame i
+  // and after(i) after it: each frame of the first finite, the second
+  // (probing every layer's blend) drawing the same vertices, no layer left
+  // out of alpha blending, and a pinned view's frames chained to its golden
+  // hash (a wrong one prints the hash to pin). Stops at the first bad frame.
+  void check(const std::function<void(int)>& before = {}, const std::function<void(int)>& after = {});
+
+  RecordingGfx gfx;
+  const LevelView view;
+  const Map map;
+  const Vec2 focus;
+  ArtFrames one, two;
+};
+
+// Reserves the renderer's glow, spark and steam lists, runs 600 frames, and
+// expects 120 more to allocate nothing; the second form at a view of the
+// seed 1 map of a level, where as in LevelView.
+void expectNoAllocationsAfterWarmUp(ArtFrames& f);
+void expectNoAllocationsAfterWarmUp(LevelFrames::Make make, int level, char where);
 
 }  // namespace zor::test
