@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -291,6 +292,10 @@ struct LevelView {
   char where;
   std::uint64_t golden;  // of the 600 frames chained, 0 not pinned
 };
+
+// Without this the test list names each view by its raw bytes, pointer and
+// padding included, so its name changes from build to build.
+inline void PrintTo(const LevelView& view, std::ostream* os) { *os << view.name; }
 
 // Names a parameterised test after its view.
 struct ViewName {
