@@ -63,19 +63,35 @@ int wrapNotice(const std::string& text, float width, float size, bool& cut) {
   return n;
 }
 
+// What noticeLines were last laid out for: a steady notice is laid out once.
+struct NoticeLayout {
+  std::string text;
+  float width = -1;
+  float size = 0;
+  int lines = 0;
+};
+NoticeLayout laidOut;
+
 // Wraps the notice within the width, then as narrow as the same number of
 // whole lines allows, so that a second line is not left with one word.
 int wrapNoticeEvenly(const std::string& text, float width, float size) {
+  if (text == laidOut.text && width == laidOut.width && size == laidOut.size) return laidOut.lines;
   bool cut = false;
-  const int n = wrapNotice(text, width, size, cut);
-  if (n < 2 || cut) return n;
-  float lo = 0, hi = width;
-  for (int i = 0; i < 12; ++i) {
-    const float mid = (lo + hi) / 2;
-    const bool fits = wrapNotice(text, mid, size, cut) == n && !cut;
-    (fits ? hi : lo) = mid;
+  int n = wrapNotice(text, width, size, cut);
+  if (n >= 2 && !cut) {
+    float lo = 0, hi = width;
+    for (int i = 0; i < 12; ++i) {
+      const float mid = (lo + hi) / 2;
+      const bool fits = wrapNotice(text, mid, size, cut) == n && !cut;
+      (fits ? hi : lo) = mid;
+    }
+    n = wrapNotice(text, hi, size, cut);
   }
-  return wrapNotice(text, hi, size, cut);
+  laidOut.text = text;
+  laidOut.width = width;
+  laidOut.size = size;
+  laidOut.lines = n;
+  return n;
 }
 
 // A framed bar with a sheen on its fill; the frame's 2 points are unscaled.

@@ -17,8 +17,6 @@ constexpr u64 kBucketSeconds = 10;
 
 // A datagram without a peer opens a connection; its first command must be
 // a CONNECT, whose last field is the connect data.
-constexpr u16 kPeerIdMask = 0x0FFF;
-constexpr u16 kNoPeer = ENET_PROTOCOL_MAXIMUM_PEER_ID;
 constexpr std::size_t kConnectSize = sizeof(ENetProtocolConnect);
 constexpr std::size_t kConnectDataOffset = offsetof(ENetProtocolConnect, data);
 static_assert(kConnectSize == 48 && kConnectDataOffset == 44);

@@ -12,6 +12,11 @@
 
 namespace zor {
 
+// A datagram's first header word names its peer in the low 12 bits; kNoPeer
+// there means none yet (a connect).
+inline constexpr u16 kPeerIdMask = 0x0FFF;
+inline constexpr u16 kNoPeer = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+
 // The largest message either program takes, and the most data one peer may
 // have waiting in ENet.
 inline constexpr std::size_t kMaxPacketBytes = 1u << 20;

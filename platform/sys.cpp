@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kKeys = 512;
 constexpr int kRing = 30;
+// A frame keeps the first 16 bytes typed in it.
 constexpr int kTyped = 16;
 constexpr int kKeystrokes = 64;
 constexpr int kPadButtons = 16;
@@ -63,9 +64,7 @@ struct State {
   std::bitset<kKeys> pressed;
   std::bitset<kKeys> repeated;
 
-  int typed[kTyped] = {};
   int typedCount = 0;
-  int typedRead = 0;
   Keystroke keystrokes[kKeystrokes] = {};
   int keystrokeCount = 0;
 
@@ -150,7 +149,7 @@ void handle(const SDL_Event& e) {
       break;
     case SDL_EVENT_TEXT_INPUT:
       for (const char* p = e.text.text; p && *p && st.typedCount < kTyped; ++p) {
-        st.typed[st.typedCount++] = static_cast<unsigned char>(*p);
+        ++st.typedCount;
         addKeystroke(static_cast<unsigned char>(*p), Key{});
       }
       break;
@@ -267,7 +266,6 @@ bool nextFrame() {
   st.pressed.reset();
   st.repeated.reset();
   st.typedCount = 0;
-  st.typedRead = 0;
   st.keystrokeCount = 0;
   for (bool& b : st.mousePressed) b = false;
   st.wheel = 0;
@@ -344,10 +342,6 @@ void setTextInput(bool on) {
     SDL_StopTextInput(st.window);
   }
 }
-
-int charPressed() { return st.typedRead < st.typedCount ? st.typed[st.typedRead++] : 0; }
-
-bool pasteRequested() { return keyPressed(Key::V) && pasteModifierHeld(); }
 
 int keystrokeCount() { return st.keystrokeCount; }
 

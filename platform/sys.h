@@ -101,8 +101,6 @@ bool keyDown(Key k);
 bool keyPressed(Key k);
 bool keyRepeated(Key k);
 void setTextInput(bool on);
-int charPressed();
-bool pasteRequested();
 std::string clipboardText();
 
 // This frame's typing in the order it came, for text fields: each typed byte,

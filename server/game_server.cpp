@@ -35,8 +35,13 @@ constexpr int kMaxServiceErrors = 64;
 // However busy the network, a poll returns so the tick runs.
 constexpr int kMaxEventsPerPoll = 1024;
 
-constexpr u16 kPeerIdMask = 0x0FFF;
-constexpr u16 kNoPeer = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+std::string hostIp(const ENetAddress& address) {
+  char text[64] = "";
+  if (enet_address_get_host_ip(&address, text, sizeof text) != 0) return "?";
+  return text;
+}
+
+std::string addressText(const ENetAddress& address) { return hostIp(address) + ":" + std::to_string(address.port); }
 
 // The connect screen; the meter below runs it for datagrams without a peer.
 ENetInterceptCallback connectScreen = nullptr;
@@ -86,12 +91,6 @@ int ENET_CALLBACK meterClients(ENetHost* host, ENetEvent* event) {
   return withinBudget(*static_cast<GameServer::Client*>(peer->data), commands) ? 0 : 1;
 }
 
-std::string addressText(const ENetAddress& address) {
-  char ip[64] = "?";
-  enet_address_get_host_ip(&address, ip, sizeof ip);
-  return std::string(ip) + ":" + std::to_string(address.port);
-}
-
 ServerConfig prepared(ServerConfig cfg) {
   // Accounts are known by their tickets, so a store needs the key.
   if (!cfg.authKey) cfg.accounts.reset();
@@ -116,11 +115,6 @@ ByteReader bodyReader(const u8* data, size_t size) {
   return r;
 }
 
-std::string hostIp(const ENetAddress& address) {
-  char text[64] = "";
-  if (enet_address_get_host_ip(&address, text, sizeof text) != 0) return "?";
-  return text;
-}
 
 // enet_host_create does not say why it failed; a plain socket bound to the
 // same address learns the system's reason. 0 when that bind succeeds.
@@ -136,7 +130,7 @@ std::string listenFailure(const ENetAddress& address) {
   const std::string port = std::to_string(address.port);
   const int error = bindError(address);
   if (error == EADDRINUSE) return "Cannot listen on UDP port " + port + " (already in use?)";
-  std::string text = "Cannot listen on " + hostIp(address) + ":" + port;
+  std::string text = "Cannot listen on " + addressText(address);
   if (error != 0) text += std::string(": ") + std::strerror(error);
   return text;
 }

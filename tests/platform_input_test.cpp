@@ -61,6 +61,20 @@ void windowEvent(SDL_EventType type) {
   push(e);
 }
 
+// The frame's typed bytes, in order.
+std::string typedBytes() {
+  std::string got;
+  for (int i = 0; i < sys::keystrokeCount(); ++i)
+    if (const int b = sys::keystroke(i).byte) got += static_cast<char>(b);
+  return got;
+}
+
+bool pasted() {
+  for (int i = 0; i < sys::keystrokeCount(); ++i)
+    if (sys::keystroke(i).byte == 0 && sys::keystroke(i).key == sys::Key::V) return true;
+  return false;
+}
+
 class Input : public WindowTest {
  protected:
   void SetUp() override {
@@ -124,20 +138,17 @@ TEST_F(Input, TypedTextKeepsTheFirst16BytesOfAFrame) {
   text("abcdefghij");
   text("klmnopqrst");  // 20 bytes in all
   sys::nextFrame();
-  std::string got;
-  while (int c = sys::charPressed()) got += static_cast<char>(c);
-  EXPECT_EQ(got, "abcdefghijklmnop");
-  EXPECT_EQ(sys::charPressed(), 0);
+  EXPECT_EQ(typedBytes(), "abcdefghijklmnop");
 
   // Multi-byte text arrives as its UTF-8 bytes, each as a positive value.
   text("\xc3\xa9");
   sys::nextFrame();
-  EXPECT_EQ(sys::charPressed(), 0xc3);
-  EXPECT_EQ(sys::charPressed(), 0xa9);
-  EXPECT_EQ(sys::charPressed(), 0);
+  ASSERT_EQ(sys::keystrokeCount(), 2);
+  EXPECT_EQ(sys::keystroke(0).byte, 0xc3);
+  EXPECT_EQ(sys::keystroke(1).byte, 0xa9);
 
   sys::nextFrame();
-  EXPECT_EQ(sys::charPressed(), 0);
+  EXPECT_EQ(sys::keystrokeCount(), 0);
 }
 
 TEST_F(Input, ScancodesPast511AreDropped) {
@@ -276,16 +287,16 @@ TEST_F(Input, PasteIsVWithGuiOrCtrlHeld) {
     key(c.modifier, true);
     key(sys::Key::V, true);
     sys::nextFrame();
-    EXPECT_EQ(sys::pasteRequested(), c.paste) << static_cast<int>(c.modifier);
+    EXPECT_EQ(pasted(), c.paste) << static_cast<int>(c.modifier);
     sys::nextFrame();  // only in the frame V went down
-    EXPECT_FALSE(sys::pasteRequested());
+    EXPECT_FALSE(pasted());
     key(sys::Key::V, false);
     key(c.modifier, false);
     sys::nextFrame();
   }
   key(sys::Key::V, true);
   sys::nextFrame();
-  EXPECT_FALSE(sys::pasteRequested());
+  EXPECT_FALSE(pasted());
   key(sys::Key::V, false);
 }
 

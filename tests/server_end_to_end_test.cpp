@@ -69,27 +69,38 @@ size_t puts(const test::FakeAccountService& website, const std::string& id) {
   return n;
 }
 
-TEST(ServerEndToEnd, TwoSignedInPlayersPlayAMinuteAndTheServerStopsInOrder) {
-  const test::TicketKeys keys;
-  const TempFile pem(test::publicKeyPem(keys.pub));
-  test::FakeAccountService website;
-  ASSERT_TRUE(website.listening());
-  website.setAccount("7", R"({"props":{"bag":{"slots":6,"rarity":1},"coins":30,"consumables":{"ration":2,"cell":3}}})");
-  website.setAccount("8", R"({"props":{"coins":5,"consumables":{"cell":2}}})");
+// tolvek-server with the website's key and its account socket, and tickets
+// signed with that key.
+class ServerEndToEnd : public ::testing::Test {
+ protected:
+  // Starts the server once the accounts are set, and waits until it is up.
+  void startServer(const char* seed) {
+    ASSERT_TRUE(website.listening());
+    ASSERT_TRUE(server.start({"--port", std::to_string(port), "--seed", seed, "--auth-key", pem.path,
+                              "--account-socket", website.path()}));
+    ASSERT_TRUE(server.waitForOutput("Accounts keep their bags")) << server.out << server.err;
+  }
 
-  ServerProcess server;
-  const u16 port = test::freeUdpPort();
-  ASSERT_TRUE(server.start({"--port", std::to_string(port), "--seed", "99", "--auth-key", pem.path,
-                            "--account-socket", website.path()}));
-  ASSERT_TRUE(server.waitForOutput("Accounts keep their bags")) << server.out << server.err;
-
-  const i64 now = static_cast<i64>(std::time(nullptr));
-  auto ticket = [&](const char* sub, const char* name, const char* jti) {
+  std::string ticket(const char* sub, const char* name, const char* jti) const {
+    const i64 now = static_cast<i64>(std::time(nullptr));
     return test::signTicket(keys, test::kHeader,
                             test::claims(now, now + 300,
                                          std::string(R"("sub":")") + sub + R"(","name":")" + name +
                                              R"(","jti":")" + jti + "\""));
-  };
+  }
+
+  const test::TicketKeys keys;
+  const TempFile pem{test::publicKeyPem(keys.pub)};
+  test::FakeAccountService website;
+  ServerProcess server;
+  const u16 port = test::freeUdpPort();
+};
+
+TEST_F(ServerEndToEnd, TwoSignedInPlayersPlayAMinuteAndTheServerStopsInOrder) {
+  website.setAccount("7", R"({"props":{"bag":{"slots":6,"rarity":1},"coins":30,"consumables":{"ration":2,"cell":3}}})");
+  website.setAccount("8", R"({"props":{"coins":5,"consumables":{"cell":2}}})");
+  ASSERT_NO_FATAL_FAILURE(startServer("99"));
+
   auto ann = std::make_unique<RemoteSession>("127.0.0.1", port, "x", PlayerClass::Dps, ticket("7", "Ann", "a1"));
   auto bea = std::make_unique<RemoteSession>("127.0.0.1", port, "x", PlayerClass::Healer, ticket("8", "Bea", "b1"));
   Pump pump;
@@ -164,23 +175,10 @@ TEST(ServerEndToEnd, TwoSignedInPlayersPlayAMinuteAndTheServerStopsInOrder) {
 
 // An account service that answers a byte a second costs the stop no more
 // than the flush and one request's deadline, and the log names what was lost.
-TEST(ServerEndToEnd, ATricklingAccountServiceHoldsTheStopOnlyUntilItsDeadline) {
-  const test::TicketKeys keys;
-  const TempFile pem(test::publicKeyPem(keys.pub));
-  test::FakeAccountService website;
-  ASSERT_TRUE(website.listening());
+TEST_F(ServerEndToEnd, ATricklingAccountServiceHoldsTheStopOnlyUntilItsDeadline) {
   website.setAccount("7", R"({"props":{"coins":30,"consumables":{"cell":3}}})");
-
-  ServerProcess server;
-  const u16 port = test::freeUdpPort();
-  ASSERT_TRUE(server.start({"--port", std::to_string(port), "--seed", "5", "--auth-key", pem.path,
-                            "--account-socket", website.path()}));
-  ASSERT_TRUE(server.waitForOutput("Accounts keep their bags")) << server.out << server.err;
-  const i64 now = static_cast<i64>(std::time(nullptr));
-  auto ann = std::make_unique<RemoteSession>(
-      "127.0.0.1", port, "x", PlayerClass::Dps,
-      test::signTicket(keys, test::kHeader,
-                       test::claims(now, now + 300, R"("sub":"7","name":"Ann","jti":"t1")")));
+  ASSERT_NO_FATAL_FAILURE(startServer("5"));
+  auto ann = std::make_unique<RemoteSession>("127.0.0.1", port, "x", PlayerClass::Dps, ticket("7", "Ann", "t1"));
   Pump pump;
   pump.sessions = {ann.get()};
   ASSERT_TRUE(pump.until([&] { return playing(*ann) && ann->view().self.shieldCells == 3; })) << ann->error();
