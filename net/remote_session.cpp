@@ -14,10 +14,6 @@
 namespace zor {
 namespace {
 
-// The largest real snapshot is a few KB; ENet would otherwise let a hostile
-// server make the client buffer 32 MiB for one packet.
-constexpr std::size_t kMaxWaitingBytes = kMaxPacketBytes;
-
 // Both count from construction, not from the start of the phase.
 constexpr f64 kDialLimit = 8.0;
 constexpr f64 kJoinLimit = 24.0;
@@ -30,6 +26,9 @@ constexpr enet_uint32 kTimeoutMaximumMs = 12000;
 // say) as a failed service; that is no reason to stop reading the rest, but
 // a socket that keeps failing must not hold up the frame.
 constexpr int kMaxServiceErrors = 64;
+
+// However fast a server sends, a frame reads only so much of it.
+constexpr int kMaxEventsPerUpdate = 1024;
 
 constexpr u8 kGenSecretBoss = 0x01;
 constexpr u8 kGenNoRandomSecret = 0x02;
@@ -47,9 +46,8 @@ RemoteSession::RemoteSession(const std::string& hostName, u16 port, const std::s
     fail("Could not create a network socket");
     return;
   }
-  host->maximumPacketSize = kMaxPacketBytes;
-  host->maximumWaitingData = kMaxWaitingBytes;
-  // A hostile server must not make ENet hold memory for fragments it never sends.
+  // A hostile server must not make ENet hold memory for messages it never
+  // finishes or commands it never lets ENet deliver.
   screenDatagrams(host);
 
   ENetAddress server{};
@@ -139,7 +137,7 @@ void RemoteSession::service() {
 
   ENetEvent ev;
   int errors = 0;
-  while (host) {
+  for (int events = 0; host && events < kMaxEventsPerUpdate; ++events) {
     const int result = enet_host_service(host, &ev, 0);
     if (result == 0) break;
     if (result < 0) {

@@ -19,6 +19,9 @@ namespace {
 constexpr size_t kMaxPeers = 4095;
 constexpr size_t kPeersPerAddress = 16;
 
+// However many addresses an attacker has, all its peers together hold little.
+static_assert(kMaxPeers * mostHeldBytes(kFromClient) <= (64u << 20));
+
 // Half-open connections must not hold slots for long.
 constexpr enet_uint32 kHandshakeLimit = 32;
 constexpr enet_uint32 kHandshakeMinMs = 1000;
@@ -46,20 +49,6 @@ std::string addressText(const ENetAddress& address) { return hostIp(address) + "
 // The connect screen; the meter below runs it for datagrams without a peer.
 ENetInterceptCallback connectScreen = nullptr;
 
-// The live peer a datagram is for, found as ENet finds it; null when ENet
-// would ignore the datagram.
-ENetPeer* addressedPeer(ENetHost* host, u16 word) {
-  const u16 id = word & kPeerIdMask;
-  if (id >= host->peerCount) return nullptr;
-  ENetPeer* peer = &host->peers[id];
-  if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE) return nullptr;
-  if (host->receivedAddress.host != peer->address.host || host->receivedAddress.port != peer->address.port)
-    return nullptr;
-  const u16 session = (word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT;
-  if (peer->outgoingPeerID < kNoPeer && session != peer->incomingSessionID) return nullptr;
-  return peer;
-}
-
 bool withinBudget(GameServer::Client& client, u32 commands) {
   if (client.flooding) return false;
   // An empty datagram still costs a read.
@@ -73,8 +62,9 @@ bool withinBudget(GameServer::Client& client, u32 commands) {
 }
 
 // The server's intercept: the connect screen for datagrams without a peer;
-// for a peer's, the honesty screen and the client's command budget, so a
-// flood is cut before ENet spends anything on it. The poll drops flooders.
+// for a peer's, the honesty screen, the room it has to keep commands waiting
+// and the client's command budget, so a flood is cut before ENet spends
+// anything on it. The poll drops flooders.
 int ENET_CALLBACK meterClients(ENetHost* host, ENetEvent* event) {
   const u8* data = host->receivedData;
   const size_t size = host->receivedDataLength;
@@ -83,12 +73,14 @@ int ENET_CALLBACK meterClients(ENetHost* host, ENetEvent* event) {
   if ((word & kPeerIdMask) == kNoPeer) return connectScreen(host, event);
 
   u32 commands = 0;
-  if (!honestDatagram(data, size, host->checksum != nullptr, commands)) return 1;
+  u32 sends = 0;
+  if (!honestDatagram(data, size, host->checksum != nullptr, kFromClient.largestMessage, commands, sends)) return 1;
   ENetPeer* peer = addressedPeer(host, word);
   if (!peer) return 1;
-  // Still shaking hands: ENet takes nothing from it but the handshake.
-  if (!peer->data) return 0;
-  return withinBudget(*static_cast<GameServer::Client*>(peer->data), commands) ? 0 : 1;
+  // Still shaking hands, it is not metered yet: ENet takes nothing from it
+  // but the handshake. A datagram refused for want of room still costs.
+  if (peer->data && !withinBudget(*static_cast<GameServer::Client*>(peer->data), commands)) return 1;
+  return roomToWait(*peer, sends, kFromClient) ? 0 : 1;
 }
 
 ServerConfig prepared(ServerConfig cfg) {
@@ -166,8 +158,7 @@ bool GameServer::start(std::string* error) {
   connectScreen = host->intercept;
   host->intercept = meterClients;
   host->duplicatePeers = kPeersPerAddress;
-  host->maximumPacketSize = kMaxPacketBytes;
-  host->maximumWaitingData = kMaxPacketBytes;
+  limitPeers(host, kFromClient);
 
   std::string line = "Listening on UDP port " + std::to_string(cfg.port) + " at " + hostIp(address) + ", level " +
                      std::to_string(world.level) + ", seed " + std::to_string(cfg.world.seed);

@@ -8,6 +8,7 @@
 
 #include "enet_datagrams.h"
 #include "net/datagram_screen.h"
+#include "net/messages.h"
 #include "net/transport.h"
 
 namespace zor {
@@ -27,6 +28,7 @@ struct Case {
   bool honest;
   u32 commands = 1;
   bool checksum = false;
+  std::size_t largest = kMaxPacketBytes;
 };
 
 EnetDatagram peer() { return EnetDatagram(kPeer); }
@@ -53,6 +55,14 @@ std::vector<Case> fragmentCases() {
     add("a total above a mebibyte", 3, 0, kMiB + 1, 0, 544, false);
     add("data past the total", 3, 2, 3000, 2745, 256, false);
     add("an offset that wraps past 32 bits", 3, 2, 3000, 0xFFFFFF00u, 256, false);
+    // What the server takes from a client: 4096 bytes, at most 8 fragments.
+    auto toServer = [&](const std::string& what, u32 count, u32 total, bool honest) {
+      cases.push_back({kind + what, peer().fragment(reliable, 1, 9, count, 0, total, 0, 1).bytes, honest, 1, false,
+                       kFromClient.largestMessage});
+    };
+    toServer("largest message a server takes, in the most fragments", 8, 4096, true);
+    toServer("one byte above what a server takes", 2, 4097, false);
+    toServer("one fragment more than a server takes", 9, 4096, false);
   }
   return cases;
 }
@@ -102,10 +112,41 @@ TEST(DatagramScreen, RefusesWhatNoHonestSenderWrites) {
     // Exactly the datagram's bytes, so a read past its end is caught under ASan.
     const Bytes copy = c.bytes;
     u32 commands = 99;
-    EXPECT_EQ(honestDatagram(copy.data(), copy.size(), c.checksum, commands), c.honest) << c.what;
+    u32 sends = 99;
+    EXPECT_EQ(honestDatagram(copy.data(), copy.size(), c.checksum, c.largest, commands, sends), c.honest) << c.what;
     EXPECT_EQ(commands, c.honest ? c.commands : 0u) << c.what;
+    if (!c.honest) {
+      EXPECT_EQ(sends, 0u) << c.what;
+    }
   }
   EXPECT_EQ(framingCases()[0].bytes.size(), 29u);
+}
+
+TEST(DatagramScreen, CountsTheCommandsThatCarryAMessage) {
+  const std::vector<Case> cases = framingCases();
+  auto sendsIn = [&](const std::string& what) {
+    const auto it = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.what == what; });
+    u32 commands = 0;
+    u32 sends = 0;
+    EXPECT_TRUE(honestDatagram(it->bytes.data(), it->bytes.size(), it->checksum, it->largest, commands, sends));
+    return sends;
+  };
+  EXPECT_EQ(sendsIn("every other command"), 3u);  // reliable, unreliable, unsequenced
+  EXPECT_EQ(sendsIn("150 unsequenced commands"), 150u);
+  EXPECT_EQ(sendsIn("header only"), 0u);
+}
+
+TEST(DatagramScreen, TheLargestHelloFitsWhatTheServerTakes) {
+  const HelloMsg longest{kProtocol, std::string(255, 'n'), 2, std::string(2048, 't'), std::string(255, 'v')};
+  const std::vector<u8> bytes = encode(longest);
+  ByteReader r;
+  r.data = bytes.data();
+  r.size = bytes.size();
+  r.pos = 1;
+  HelloMsg back;
+  ASSERT_TRUE(decode(r, back));
+  EXPECT_EQ(bytes.size(), 2566u);
+  EXPECT_LE(bytes.size(), kFromClient.largestMessage);
 }
 
 // What the hosts of one link saw of each other's datagrams.
@@ -130,7 +171,10 @@ int ENET_CALLBACK screenAndCount(ENetHost* host, ENetEvent*) {
       },
       checksumBytes);
   u32 commands = 0;
-  if (honestDatagram(host->receivedData, host->receivedDataLength, host->checksum != nullptr, commands)) return 0;
+  u32 sends = 0;
+  if (honestDatagram(host->receivedData, host->receivedDataLength, host->checksum != nullptr, kMaxPacketBytes, commands,
+                     sends))
+    return 0;
   ++tally.refused;
   return 1;
 }

@@ -18,6 +18,7 @@
 #include "enet_datagrams.h"
 #include "live_server.h"
 #include "net/bot.h"
+#include "net/datagram_screen.h"
 #include "net/remote_session.h"
 #include "server_process.h"
 
@@ -312,11 +313,16 @@ TEST(HostilePeers, APollLeavesEventsBeyondItsShareForTheNext) {
   }
   ASSERT_TRUE(pump.until([&] { return live.server.clients.size() == kPeers; }));
 
+  // As many messages to a datagram as the server takes, and as many
+  // datagrams as the budget allows.
+  constexpr int kDatagrams = 17;
+  constexpr int kMessages = static_cast<int>(kFromClient.waitingCommands);
+  static_assert(kDatagrams * kMessages <= static_cast<int>(kCommandBurst));
   u16 group = 0;
   for (const auto& p : peers) {
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < kDatagrams; ++d) {
       EnetDatagram burst(test::headerWord(*p->peer, false));
-      for (int c = 0; c < 140; ++c) burst.unsequenced(1, group++, 0xEE);
+      for (int c = 0; c < kMessages; ++c) burst.unsequenced(1, group++, 0xEE);
       test::sendRaw(p->host, p->peer->address, burst.bytes);
     }
   }
@@ -325,7 +331,7 @@ TEST(HostilePeers, APollLeavesEventsBeyondItsShareForTheNext) {
     live.server.poll(0);
     ++polls;
   } while (!enet_list_empty(&live.server.host->dispatchQueue) && polls < 100);
-  EXPECT_GE(polls, kPeers * 4 * 140 / 1024);
+  EXPECT_GE(polls, kPeers * kDatagrams * kMessages / 1024);
   EXPECT_LT(polls, 100);
   EXPECT_EQ(live.server.clients.size(), static_cast<size_t>(kPeers)) << "a peer within its budget was dropped";
 }
