@@ -173,7 +173,12 @@ bool receiveAnswer(int fd, Clock::time_point deadline, std::string& answer, std:
       return false;
     }
     const ssize_t n = ::recv(fd, piece, sizeof piece, 0);
-    if (n == 0) return true;
+    if (n == 0) {
+      // An answer that announced its length and stopped short of it is not whole.
+      if (end == std::string::npos || answer.size() >= end) return true;
+      error = "the website's answer was cut short";
+      return false;
+    }
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       error = "reading the website's answer: " + systemError();

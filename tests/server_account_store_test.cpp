@@ -220,6 +220,15 @@ TEST_F(WebsiteAccounts, LoadReadsStatusAndBody) {
        untouched},
       {"HTTP/1.0\r\n\r\n 200 OK", AccountStore::Failed, "the website's answer is not HTTP", untouched},
       {"", AccountStore::Failed, "the website's answer is not HTTP", untouched},
+      // The stream ends where it says it does, or the answer is not whole.
+      {"HTTP/1.0 200 OK\r\nContent-Length: 21\r\n\r\n{\"props\":{\"coins\":3}}", AccountStore::Ok, "",
+       {kStarterBag, 3, 0, 0}},
+      {"HTTP/1.0 200 OK\r\nContent-Length: 22\r\n\r\n{\"props\":{\"coins\":3}}", AccountStore::Failed,
+       "the website's answer was cut short", untouched},
+      {"HTTP/1.0 200 OK\r\nContent-Length: 999999999\r\n\r\n{\"props\":{\"coins\":3}}" + std::string(80, ' '),
+       AccountStore::Failed, "the website's answer was cut short", untouched},
+      {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r", AccountStore::Failed, "the website's answer is not HTTP",
+       untouched},
   };
   for (const Case& c : cases) {
     service.answer(c.answer);
@@ -246,6 +255,8 @@ TEST_F(WebsiteAccounts, SaveAcceptsOnly200And204) {
       {"HTTP/1.0 404 Not Found\r\n\r\n", AccountStore::NotFound, ""},
       {"HTTP/1.0 503 Busy\r\n\r\n", AccountStore::Failed, "the website answered 503"},
       {"OK\r\n\r\n", AccountStore::Failed, "the website's answer is not HTTP"},
+      {"HTTP/1.0 204 No Content\r\nContent-Length: 10\r\n\r\n", AccountStore::Failed,
+       "the website's answer was cut short"},
   };
   for (const Case& c : cases) {
     service.answer(c.answer);
