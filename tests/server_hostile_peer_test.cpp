@@ -3,12 +3,14 @@
 // commands, next to a real session playing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -50,9 +52,10 @@ struct Server {
   u16 port = test::freeUdpPort();
   ServerProcess process;
 
-  bool start() {
-    return process.start({"--bind", "127.0.0.1", "--port", std::to_string(port)}) &&
-           process.waitForOutput("Listening on UDP port");
+  bool start(std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"--bind", "127.0.0.1", "--port", std::to_string(port)};
+    args.insert(args.end(), more.begin(), more.end());
+    return process.start(args) && process.waitForOutput("Listening on UDP port");
   }
 
   // Kilobytes from a line of /proc/<pid>/status, such as "VmHWM:".
@@ -175,6 +178,159 @@ TEST(HostilePeers, ForgedFragmentCountsCostTheServerNoMemory) {
   server.process.signal(SIGTERM);
   ASSERT_TRUE(server.process.wait());
   EXPECT_EQ(server.logged("for flooding"), 0u);
+}
+
+// What ENet keeps waiting for commands that never come: a server with three
+// companions and an honest player, and raw peers that each send datagrams
+// shaped by `attack` (given the peer and the datagram's number) at a steady
+// rate, within their command budgets. The server's resident memory and the
+// player's snapshots are watched throughout.
+struct HeldMemory {
+  struct Figures {
+    double startMb = 0;    // just before the attack
+    double settledMb = 0;  // after its first seconds
+    double peakMb = 0;
+    double lowestSnapshotsPerSecond = 0;
+  };
+  using Attack = std::function<EnetDatagram(const ENetPeer&, u32)>;
+
+  static constexpr double kWindow = 1;
+  static constexpr int kSnapshotEvery = 2;
+
+  Server server;
+  RemoteSession player{"127.0.0.1", server.port, "Player", PlayerClass::Dps, ""};
+  Bot demo;
+  std::vector<std::unique_ptr<RawClient>> peers;
+  Pump pump;
+
+  // `addresses` loopback addresses with `perAddress` peers each; those that
+  // `join` say hello.
+  bool setUp(int addresses, int perAddress, bool join) {
+    if (!server.start({"--bots", "3"})) return false;
+    pump.sessions = {&player};
+    pump.input = [&](size_t, double) { return test::demoInput(demo, player); };
+    for (int a = 0; a < addresses; ++a) {
+      const std::string from = "127.0.0." + std::to_string(a + 2);
+      for (int i = 0; i < perAddress; ++i) {
+        peers.push_back(std::make_unique<RawClient>(server.port, true, from.c_str()));
+        pump.raws.push_back(peers.back().get());
+      }
+    }
+    const bool up = pump.until([&] {
+      if (player.state() != SessionState::Playing) return false;
+      for (const auto& p : peers)
+        if (!p->connected) return false;
+      return true;
+    });
+    if (!up || !join) return up;
+    for (size_t i = 0; i < peers.size(); ++i)
+      peers[i]->send(HelloMsg{kProtocol, "Raw" + std::to_string(i), 0, "", kGameVersion});
+    return pump.until([&] {
+      for (const auto& p : peers)
+        if (p->packetsOf(MsgType::LevelStart).empty()) return false;
+      return true;
+    });
+  }
+
+  Figures run(double seconds, double datagramsPerSecond, const Attack& attack) {
+    Figures f;
+    f.startMb = server.statusKb("VmRSS:") / 1024;
+    std::vector<int> snapshots(static_cast<size_t>(seconds / kWindow), 0);
+    u32 lastTick = player.view().tick;
+    u32 sent = 0;
+    const Clock::time_point begun = Clock::now();
+    while (since(begun) < seconds) {
+      const double t = since(begun);
+      for (; sent < static_cast<u32>(t * datagramsPerSecond); ++sent)
+        for (const auto& p : peers)
+          if (p->peer) test::sendRaw(p->host, p->peer->address, attack(*p->peer, sent).bytes);
+      pump.pass();
+      const u32 tick = player.view().tick;
+      if (lastTick != 0 && tick > lastTick && t < kWindow * static_cast<double>(snapshots.size()))
+        snapshots[static_cast<size_t>(t / kWindow)] += static_cast<int>(tick - lastTick) / kSnapshotEvery;
+      lastTick = tick;
+      if (f.settledMb == 0 && t >= seconds / 3) f.settledMb = server.statusKb("VmRSS:") / 1024;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    f.peakMb = server.statusKb("VmHWM:") / 1024;
+    f.lowestSnapshotsPerSecond = *std::min_element(snapshots.begin(), snapshots.end()) / kWindow;
+    return f;
+  }
+
+  void expectHeld(const Figures& f, double mostMb) {
+    std::printf("server RSS %.1f MB before, %.1f MB settled, peak %.1f MB; lowest snapshot rate %.1f/s\n", f.startMb,
+                f.settledMb, f.peakMb, f.lowestSnapshotsPerSecond);
+    if (kAddressSanitizer) {
+      EXPECT_LT(f.peakMb - f.startMb, mostMb / 2);
+    } else {
+      EXPECT_LT(f.peakMb, mostMb);
+    }
+    // Flat once the first seconds have filled what each peer may hold.
+    EXPECT_LT(f.peakMb - f.settledMb, 1.0);
+    EXPECT_GE(f.lowestSnapshotsPerSecond, 25);
+    EXPECT_EQ(player.state(), SessionState::Playing) << player.error();
+    server.process.signal(SIGTERM);
+    EXPECT_TRUE(server.process.wait());
+    EXPECT_EQ(server.logged("for flooding"), 0u);
+    EXPECT_EQ(server.logged("Player left"), 0u);
+  }
+};
+
+// Nine zero-length commands to a datagram, sixty datagrams a second: 540
+// commands, inside the budget of 600.
+constexpr int kHeldCommands = 9;
+constexpr double kHeldRate = 60;
+
+// Unreliable commands carry the reliable number they follow; these name one
+// the peer never sends, so ENet would keep every one until it came.
+TEST(HostilePeers, UnreliableCommandsBehindAMissingReliableOneAreNotHoarded) {
+  HeldMemory held;
+  ASSERT_TRUE(held.setUp(1, 15, true));
+  const HeldMemory::Figures f = held.run(6, kHeldRate, [](const ENetPeer& peer, u32 n) {
+    EnetDatagram d(test::headerWord(peer, false));
+    for (u32 c = 0; c < kHeldCommands; ++c) {
+      const u16 order = static_cast<u16>(1 + n * kHeldCommands + c);
+      d.command(ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE, 1, 1).be16(order).be16(0);
+    }
+    return d;
+  });
+  held.expectHeld(f, 24);
+}
+
+// Reliable commands after a gap wait for the missing one.
+TEST(HostilePeers, ReliableCommandsAfterAGapAreNotHoarded) {
+  HeldMemory held;
+  ASSERT_TRUE(held.setUp(1, 15, true));
+  const HeldMemory::Figures f = held.run(6, kHeldRate, [](const ENetPeer& peer, u32 n) {
+    // With its sent time: ENet reads no command past the first that asks for
+    // an acknowledgement in a datagram without one.
+    EnetDatagram d(test::headerWord(peer, true));
+    for (u32 c = 0; c < kHeldCommands; ++c) {
+      const u16 number = static_cast<u16>(2 + n * kHeldCommands + c);
+      d.command(ENET_PROTOCOL_COMMAND_SEND_RELIABLE | test::kAcknowledge, 1, number).be16(0);
+    }
+    return d;
+  });
+  held.expectHeld(f, 24);
+}
+
+// 624 peers from 39 addresses each start message after message of the
+// largest size a server takes, in honest fragments, and never send the last.
+TEST(HostilePeers, UnfinishedMessagesFromManyAddressesAreBounded) {
+  constexpr u32 kTotal = static_cast<u32>(kFromClient.largestMessage);
+  constexpr u16 kPiece = 1372;
+  constexpr u32 kCount = (kTotal + kPiece - 1) / kPiece;
+  HeldMemory held;
+  ASSERT_TRUE(held.setUp(39, 16, false));
+  // One fragment to a datagram, every fragment of a message but its last.
+  const HeldMemory::Figures f = held.run(3, 100, [&](const ENetPeer& peer, u32 n) {
+    const u32 message = n / (kCount - 1);
+    const u32 number = n % (kCount - 1);
+    const u16 start = static_cast<u16>(1 + message * kCount);
+    return EnetDatagram(test::headerWord(peer, false))
+        .fragment(true, 1, start, kCount, number, kTotal, number * kPiece, kPiece);
+  });
+  held.expectHeld(f, 64);
 }
 
 // Datagrams of 150 one-byte unsequenced commands, as fast as a peer would
