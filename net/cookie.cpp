@@ -83,8 +83,7 @@ int ENET_CALLBACK screen(ENetHost* host, ENetEvent*) {
   const u16 word = static_cast<u16>((data[0] << 8) | data[1]);
   if ((word & kPeerIdMask) != kNoPeer) {
     u32 commands = 0;
-    u32 sends = 0;
-    return honestDatagram(data, size, host->checksum != nullptr, kFromClient.largestMessage, commands, sends) ? 0 : 1;
+    return honestDatagram(data, size, host->checksum != nullptr, kFromClient.largestMessage, commands) ? 0 : 1;
   }
   if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return 1;
 

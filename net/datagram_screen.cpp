@@ -1,5 +1,7 @@
 #include "net/datagram_screen.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace zor {
@@ -66,6 +68,38 @@ bool honestFragment(const u8* command, u16 length, std::size_t largestMessage) {
   return u64{offset} + length <= total;
 }
 
+// Calls `each(command, number, length)` for every command of the datagram,
+// in order, while it returns true. False when the framing is broken or
+// `each` refused a command.
+template <class Each>
+bool walkCommands(const u8* data, std::size_t size, bool checksum, Each&& each) {
+  if (size < kShortHeader) return false;
+  const u16 word = be16(data);
+  if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
+  std::size_t pos = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : kShortHeader;
+  if (checksum) pos += sizeof(enet_uint32);
+  if (pos > size) return false;
+  while (pos < size) {
+    const u8* command = data + pos;
+    const u8 number = command[0] & ENET_PROTOCOL_COMMAND_MASK;
+    const std::size_t fixed = fixedSize(number);
+    if (fixed == 0 || size - pos < fixed) return false;
+    pos += fixed;
+    u16 length = 0;
+    if (const std::size_t at = dataLengthAt(number)) {
+      length = be16(command + at);
+      if (size - pos < length) return false;
+      pos += length;
+    }
+    if (!each(command, number, length)) return false;
+  }
+  return true;
+}
+
+// A reliable number at or behind what the channel has delivered: a repeat,
+// which ENet acknowledges and drops.
+bool repeat(u16 number, u16 delivered) { return static_cast<u16>(number - delivered - 1) >= 0x7FFF; }
+
 // Counts the commands on one of a channel's lists, stopping at `most`.
 u32 listed(ENetList& list, u32 most) {
   u32 n = 0;
@@ -73,50 +107,42 @@ u32 listed(ENetList& list, u32 most) {
   return n;
 }
 
+// The waiting reliable commands that follow `delivered` without a gap and
+// are whole: ENet delivers them once `delivered` arrives. Moves `delivered`
+// past them.
+u32 released(ENetChannel& channel, u16& delivered) {
+  u32 n = 0;
+  for (ENetListIterator i = enet_list_begin(&channel.incomingReliableCommands);
+       i != enet_list_end(&channel.incomingReliableCommands); i = enet_list_next(i)) {
+    const auto* waiting = reinterpret_cast<const ENetIncomingCommand*>(i);
+    if (waiting->reliableSequenceNumber != static_cast<u16>(delivered + 1) || waiting->fragmentsRemaining > 0) break;
+    delivered = static_cast<u16>(waiting->reliableSequenceNumber + std::max<u32>(waiting->fragmentCount, 1) - 1);
+    ++n;
+  }
+  return n;
+}
+
 int ENET_CALLBACK dropFromServer(ENetHost* host, ENetEvent*) {
   const u8* data = host->receivedData;
   const std::size_t size = host->receivedDataLength;
+  const bool checksum = host->checksum != nullptr;
   u32 commands = 0;
-  u32 sends = 0;
-  if (!honestDatagram(data, size, host->checksum != nullptr, kFromServer.largestMessage, commands, sends)) return 1;
+  if (!honestDatagram(data, size, checksum, kFromServer.largestMessage, commands)) return 1;
   // The client's one peer is its server; nothing else may talk to it.
   const ENetPeer* peer = addressedPeer(host, be16(data));
-  return peer && roomToWait(*peer, sends, kFromServer) ? 0 : 1;
+  return peer && roomToWait(*peer, data, size, checksum, kFromServer) ? 0 : 1;
 }
 
 }  // namespace
 
-bool honestDatagram(const u8* data, std::size_t size, bool checksum, std::size_t largestMessage, u32& commands,
-                    u32& sends) {
-  commands = 0;
-  sends = 0;
-  if (size < kShortHeader) return false;
-  const u16 word = be16(data);
-  if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
-  std::size_t pos = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : kShortHeader;
-  if (checksum) pos += sizeof(enet_uint32);
-  if (pos > size) return false;
-
+bool honestDatagram(const u8* data, std::size_t size, bool checksum, std::size_t largestMessage, u32& commands) {
   u32 count = 0;
-  u32 carried = 0;
-  while (pos < size) {
-    const u8* command = data + pos;
-    const u8 number = command[0] & ENET_PROTOCOL_COMMAND_MASK;
-    const std::size_t fixed = fixedSize(number);
-    if (fixed == 0 || size - pos < fixed) return false;
-    pos += fixed;
-    if (const std::size_t at = dataLengthAt(number)) {
-      const u16 length = be16(command + at);
-      if (size - pos < length) return false;
-      if (isFragment(number) && !honestFragment(command, length, largestMessage)) return false;
-      pos += length;
-      ++carried;
-    }
+  const bool honest = walkCommands(data, size, checksum, [&](const u8* command, u8 number, u16 length) {
     ++count;
-  }
-  commands = count;
-  sends = carried;
-  return true;
+    return !isFragment(number) || honestFragment(command, length, largestMessage);
+  });
+  commands = honest ? count : 0;
+  return honest;
 }
 
 ENetPeer* addressedPeer(ENetHost* host, u16 word) {
@@ -131,13 +157,49 @@ ENetPeer* addressedPeer(ENetHost* host, u16 word) {
   return peer;
 }
 
-// ENet delivers what arrives in order at once; only what arrives out of
-// order or unfinished stays on the channel lists, so an honest peer's lists
-// are nearly always empty and the count stops early.
-bool roomToWait(const ENetPeer& peer, u32 sends, const PeerLimits& limits) {
-  if (sends == 0) return true;
-  if (sends > limits.waitingCommands) return false;
-  const u32 room = limits.waitingCommands - sends;
+// Plays the datagram's messages against the channels as ENet will: what
+// comes in order is delivered at once, and a reliable command that fills a
+// gap releases the run waiting behind it. Only the rest would wait. An honest
+// peer's lists are nearly always empty, so the count stops early; a hostile
+// one's are at most full, so each datagram costs a bounded walk.
+bool roomToWait(const ENetPeer& peer, const u8* data, std::size_t size, bool checksum, const PeerLimits& limits) {
+  std::array<u16, ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT> delivered;
+  std::array<bool, ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT> drained;
+  for (std::size_t c = 0; c < peer.channelCount; ++c) {
+    delivered[c] = peer.channels[c].incomingReliableSequenceNumber;
+    drained[c] = false;
+  }
+  u32 adds = 0;
+  u32 freed = 0;
+  walkCommands(data, size, checksum, [&](const u8* command, u8 number, u16) {
+    const u8 c = command[offsetof(ENetProtocolCommandHeader, channelID)];
+    // ENet refuses such a command and reads no further.
+    if (dataLengthAt(number) == 0 || c >= peer.channelCount) return true;
+    const u16 reliable = be16(command + offsetof(ENetProtocolCommandHeader, reliableSequenceNumber));
+    switch (number) {
+      case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+        if (repeat(reliable, delivered[c])) return true;
+        if (reliable != static_cast<u16>(delivered[c] + 1)) break;
+        delivered[c] = reliable;
+        // Once a datagram: a datagram of gap after gap must not cost a walk each.
+        if (!drained[c]) freed += released(peer.channels[c], delivered[c]);
+        drained[c] = true;
+        return true;
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+        // Delivered at once when it follows what came, dropped when older.
+        if (repeat(reliable, delivered[c])) return true;
+        break;
+      case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        if (repeat(be16(command + offsetof(ENetProtocolSendFragment, startSequenceNumber)), delivered[c])) return true;
+        break;
+      default: break;
+    }
+    ++adds;
+    return true;
+  });
+  if (adds == 0) return true;
+  if (adds > limits.waitingCommands) return false;
+  const u32 room = limits.waitingCommands - adds + freed;
   u32 waiting = 0;
   for (std::size_t c = 0; c < peer.channelCount && waiting <= room; ++c) {
     ENetChannel& channel = peer.channels[c];

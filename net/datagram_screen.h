@@ -56,18 +56,17 @@ constexpr std::size_t mostHeldBytes(const PeerLimits& limits) {
 // unknown or runs past the end, or a fragment could not come from an honest
 // sender of messages up to `largestMessage`: no fragments, more fragments than
 // bytes or than such a message needs, a total above it, or data past the
-// total. Otherwise true, with `commands` set to the number of commands and
-// `sends` to those that carry a message or part of one.
-bool honestDatagram(const u8* data, std::size_t size, bool checksum, std::size_t largestMessage, u32& commands,
-                    u32& sends);
+// total. Otherwise true, with `commands` set to the number of commands.
+bool honestDatagram(const u8* data, std::size_t size, bool checksum, std::size_t largestMessage, u32& commands);
 
 // The live peer a datagram with header word `word` is for, found as ENet
 // finds it; null when ENet would ignore the datagram.
 ENetPeer* addressedPeer(ENetHost* host, u16 word);
 
-// Whether `peer` may be given `sends` more messages or parts: counting the
-// commands ENet keeps waiting in its channels, it would stay within `limits`.
-bool roomToWait(const ENetPeer& peer, u32 sends, const PeerLimits& limits);
+// Whether ENet may take an honest datagram from `peer`: the commands it would
+// then keep waiting in the peer's channels, beside those already waiting and
+// less those the datagram lets it deliver, stay within `limits`.
+bool roomToWait(const ENetPeer& peer, const u8* data, std::size_t size, bool checksum, const PeerLimits& limits);
 
 // Sets the host's own message and waiting-data limits to `limits`.
 void limitPeers(ENetHost* host, const PeerLimits& limits);

@@ -72,15 +72,15 @@ int ENET_CALLBACK meterClients(ENetHost* host, ENetEvent* event) {
   const u16 word = static_cast<u16>((data[0] << 8) | data[1]);
   if ((word & kPeerIdMask) == kNoPeer) return connectScreen(host, event);
 
+  const bool checksum = host->checksum != nullptr;
   u32 commands = 0;
-  u32 sends = 0;
-  if (!honestDatagram(data, size, host->checksum != nullptr, kFromClient.largestMessage, commands, sends)) return 1;
+  if (!honestDatagram(data, size, checksum, kFromClient.largestMessage, commands)) return 1;
   ENetPeer* peer = addressedPeer(host, word);
   if (!peer) return 1;
   // Still shaking hands, it is not metered yet: ENet takes nothing from it
   // but the handshake. A datagram refused for want of room still costs.
   if (peer->data && !withinBudget(*static_cast<GameServer::Client*>(peer->data), commands)) return 1;
-  return roomToWait(*peer, sends, kFromClient) ? 0 : 1;
+  return roomToWait(*peer, data, size, checksum, kFromClient) ? 0 : 1;
 }
 
 ServerConfig prepared(ServerConfig cfg) {

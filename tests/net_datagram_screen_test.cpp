@@ -18,6 +18,11 @@ using Bytes = std::vector<u8>;
 using test::EnetDatagram;
 using Clock = std::chrono::steady_clock;
 
+struct RawPacketSeen {
+  u8 channel = 0;
+  std::size_t size = 0;
+};
+
 constexpr u16 kPeer = 0x0001;
 constexpr u16 kTimedPeer = kPeer | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME;
 constexpr u32 kMiB = 1u << 20;
@@ -112,28 +117,10 @@ TEST(DatagramScreen, RefusesWhatNoHonestSenderWrites) {
     // Exactly the datagram's bytes, so a read past its end is caught under ASan.
     const Bytes copy = c.bytes;
     u32 commands = 99;
-    u32 sends = 99;
-    EXPECT_EQ(honestDatagram(copy.data(), copy.size(), c.checksum, c.largest, commands, sends), c.honest) << c.what;
+    EXPECT_EQ(honestDatagram(copy.data(), copy.size(), c.checksum, c.largest, commands), c.honest) << c.what;
     EXPECT_EQ(commands, c.honest ? c.commands : 0u) << c.what;
-    if (!c.honest) {
-      EXPECT_EQ(sends, 0u) << c.what;
-    }
   }
   EXPECT_EQ(framingCases()[0].bytes.size(), 29u);
-}
-
-TEST(DatagramScreen, CountsTheCommandsThatCarryAMessage) {
-  const std::vector<Case> cases = framingCases();
-  auto sendsIn = [&](const std::string& what) {
-    const auto it = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.what == what; });
-    u32 commands = 0;
-    u32 sends = 0;
-    EXPECT_TRUE(honestDatagram(it->bytes.data(), it->bytes.size(), it->checksum, it->largest, commands, sends));
-    return sends;
-  };
-  EXPECT_EQ(sendsIn("every other command"), 3u);  // reliable, unreliable, unsequenced
-  EXPECT_EQ(sendsIn("150 unsequenced commands"), 150u);
-  EXPECT_EQ(sendsIn("header only"), 0u);
 }
 
 TEST(DatagramScreen, TheLargestHelloFitsWhatTheServerTakes) {
@@ -171,9 +158,7 @@ int ENET_CALLBACK screenAndCount(ENetHost* host, ENetEvent*) {
       },
       checksumBytes);
   u32 commands = 0;
-  u32 sends = 0;
-  if (honestDatagram(host->receivedData, host->receivedDataLength, host->checksum != nullptr, kMaxPacketBytes, commands,
-                     sends))
+  if (honestDatagram(host->receivedData, host->receivedDataLength, host->checksum != nullptr, kMaxPacketBytes, commands))
     return 0;
   ++tally.refused;
   return 1;
@@ -262,6 +247,110 @@ TEST(DatagramScreen, PassesEverythingEnetSendsForThreeFragmentsAndAMebibyte) {
     EXPECT_EQ(tally.mostFragments, 1928u);
     EXPECT_GE(tally.fragments, 1928);
   }
+}
+
+// A client host behind its screen, and a plain host that plays its server
+// and sends it datagrams written by hand.
+struct ScreenedClient {
+  NetInit net;
+  ENetHost* server = nullptr;
+  ENetHost* client = nullptr;
+  ENetPeer* toClient = nullptr;
+  ENetAddress clientAt{};
+  std::vector<RawPacketSeen> seen;
+
+  ScreenedClient() {
+    ENetAddress bind{};
+    enet_address_set_host_ip(&bind, "127.0.0.1");
+    server = enet_host_create(&bind, 1, 2, 0, 0);
+    client = enet_host_create(&bind, 1, 2, 0, 0);
+    if (!server || !client) return;
+    screenDatagrams(client);
+    enet_socket_get_address(client->socket, &clientAt);
+    ENetAddress to{};
+    enet_socket_get_address(server->socket, &to);
+    enet_host_connect(client, &to, 2, 0);
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+    while ((!toClient || client->peers[0].state != ENET_PEER_STATE_CONNECTED) && Clock::now() < end) service();
+  }
+  ~ScreenedClient() {
+    if (client) enet_host_destroy(client);
+    if (server) enet_host_destroy(server);
+  }
+
+  void service() {
+    ENetEvent ev;
+    while (enet_host_service(server, &ev, 1) > 0) {
+      if (ev.type == ENET_EVENT_TYPE_CONNECT) toClient = ev.peer;
+      if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+    }
+    while (enet_host_service(client, &ev, 0) > 0) {
+      if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+      seen.push_back({ev.channelID, ev.packet->dataLength});
+      enet_packet_destroy(ev.packet);
+    }
+  }
+
+  EnetDatagram datagram() const { return EnetDatagram(test::headerWord(*toClient, true)); }
+
+  void send(const EnetDatagram& d) {
+    test::sendRaw(server, clientAt, d.bytes);
+    for (int i = 0; i < 3; ++i) service();
+  }
+
+  std::size_t waiting() const {
+    const ENetPeer& peer = client->peers[0];
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < peer.channelCount; ++c)
+      n += enet_list_size(&peer.channels[c].incomingReliableCommands) +
+           enet_list_size(&peer.channels[c].incomingUnreliableCommands);
+    return n;
+  }
+};
+
+EnetDatagram& reliable(EnetDatagram& d, u8 channel, u16 number) {
+  return d.command(ENET_PROTOCOL_COMMAND_SEND_RELIABLE | test::kAcknowledge, channel, number).be16(1).data(1);
+}
+
+EnetDatagram& unreliable(EnetDatagram& d, u8 channel, u16 reliableNumber, u16 order) {
+  return d.command(ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE, channel, reliableNumber).be16(order).be16(1).data(1);
+}
+
+TEST(DatagramScreen, AFullRoomRefusesMoreButTakesWhatComesInOrderAndWhatFillsTheGap) {
+  constexpr u32 kRoom = kFromServer.waitingCommands;
+  ScreenedClient link;
+  ASSERT_TRUE(link.toClient);
+  // Reliable messages 2 to 257 on channel 0: number 1 never came.
+  for (u16 first = 2; first < 2 + kRoom; first += 32) {
+    EnetDatagram d = link.datagram();
+    for (u16 n = first; n < first + 32; ++n) reliable(d, 0, n);
+    link.send(d);
+  }
+  EXPECT_EQ(link.waiting(), kRoom);
+  EXPECT_TRUE(link.seen.empty());
+
+  EnetDatagram beyond = link.datagram();
+  reliable(beyond, 0, 300);
+  link.send(beyond);
+  EnetDatagram ahead = link.datagram();
+  unreliable(ahead, 1, 1, 1);
+  link.send(ahead);
+  EXPECT_EQ(link.waiting(), kRoom) << "a full room takes nothing more that would wait";
+
+  EnetDatagram inOrder = link.datagram();
+  unreliable(inOrder, 1, 0, 1);
+  link.send(inOrder);
+  ASSERT_EQ(link.seen.size(), 1u) << "what is delivered at once never waits";
+  EXPECT_EQ(link.seen[0].channel, 1);
+
+  // Number 1 releases all 256, 258 follows them, and 260-279 may wait.
+  EnetDatagram fill = link.datagram();
+  reliable(fill, 0, 1);
+  reliable(fill, 0, 258);
+  for (u16 n = 260; n < 280; ++n) reliable(fill, 0, n);
+  link.send(fill);
+  EXPECT_EQ(link.seen.size(), 1u + kRoom + 2);
+  EXPECT_EQ(link.waiting(), 20u);
 }
 
 }  // namespace
