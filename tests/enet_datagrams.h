@@ -27,6 +27,14 @@ struct EnetDatagram {
     bytes.resize(bytes.size() + checksumBytes, 0);
   }
 
+  // The sent time a receiver echoes in its acknowledgements; only for a
+  // header with the sent-time flag.
+  EnetDatagram& sentTime(u16 ms) {
+    bytes[2] = static_cast<u8>(ms >> 8);
+    bytes[3] = static_cast<u8>(ms);
+    return *this;
+  }
+
   EnetDatagram& be16(u16 v) {
     bytes.push_back(static_cast<u8>(v >> 8));
     bytes.push_back(static_cast<u8>(v));
