@@ -186,7 +186,9 @@ bool roomToWait(const ENetPeer& peer, const u8* data, std::size_t size, bool che
         drained[c] = true;
         return true;
       case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
         // Delivered at once when it follows what came, dropped when older.
+        // Of unfinished messages that follow, ENet keeps only the newest two.
         if (repeat(reliable, delivered[c])) return true;
         break;
       case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:

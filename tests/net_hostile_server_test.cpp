@@ -214,14 +214,11 @@ TEST(HostileServer, FloodsOfWaitingCommandsCostTheClientNoMemoryNorFrames) {
     EXPECT_LT(f.growthMb, kGrowthLimitMb);
     EXPECT_LT(f.longestUpdateMs, kLongestUpdateLimitMs);
 
-    // The commands the server never completes fill the client's room for
-    // good: it stays connected and playing, but takes no more messages from
-    // this server, honest ones included.
+    // The room the flood filled stays full, but what comes in order is
+    // delivered at once, so the client plays on.
     server.sendSnapshot(snapshotAt(20));
-    EXPECT_FALSE(test::pumpUntil(
-        session, server, [&] { return session.view().tick == 20 || session.state() == SessionState::Failed; }, 1));
-    EXPECT_EQ(session.state(), SessionState::Playing);
-    EXPECT_EQ(session.view().tick, 10u);
+    EXPECT_TRUE(test::pumpUntil(session, server, [&] { return session.view().tick == 20; }, 1));
+    EXPECT_EQ(session.state(), SessionState::Playing) << session.error();
   }
 }
 
