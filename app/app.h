@@ -228,6 +228,7 @@ class App {
   bool back = false;
   bool padAiming = false;
   bool wasDrained = false;
+  float offerAnswerWait[2] = {0, 0};  // the game's, the attract's
   zor::AimAssist aimAssist;
   std::vector<zor::AimTarget> aimTargets;
   bool darkToastShown = false;

@@ -16,12 +16,27 @@ constexpr gfx::Color kDrain = 0xffff6cb5;
 constexpr float kLookAhead = 500;
 // Outlets charge a shield within 62 units, as in the world.
 constexpr float kOutletReach2 = 62.0f * 62.0f;
+// A bot answers an offer, and again only while it stays open this long: the
+// answer is reliable, and one a frame would pile up behind a lost one on a
+// slow link.
+constexpr float kOfferAnswerEvery = 0.5f;
 
 bool offerPending(const zor::Snapshot& view) { return view.self.offer[0].skill < zor::kSkills; }
 
 const zor::Room* roomAt(const zor::Map& map, zor::Vec2 p) {
   const int r = map.roomAt(p);
   return r >= 0 && r < static_cast<int>(map.rooms.size()) ? &map.rooms[r] : nullptr;
+}
+
+void answerOffer(zor::Session& session, float dt, float& wait) {
+  if (!offerPending(session.view())) {
+    wait = 0;
+    return;
+  }
+  wait -= dt;
+  if (wait > 0) return;
+  session.action(zor::ActionKind::LearnSkill, 0, 0);
+  wait = kOfferAnswerEvery;
 }
 
 zor::Vec2 capped(zor::Vec2 v, float most) {
@@ -35,7 +50,7 @@ void App::stepSession(zor::Session& session, float dt, const zor::InputSample& i
   session.update(dt, input);
   if (session.state() != zor::SessionState::Playing) return;
   const bool botPlays = options.demo || &session != game.get();
-  if (botPlays && offerPending(session.view())) session.action(zor::ActionKind::LearnSkill, 0, 0);
+  if (botPlays) answerOffer(session, dt, offerAnswerWait[live ? 0 : 1]);
   if (session.levelSerial() != levelSerial) onLevel(session, live);
   if (live && hud.levelStartScores.empty()) {
     for (const zor::RosterEntry& r : session.roster().entries) hud.levelStartScores.emplace_back(r.id, r.score);

@@ -89,6 +89,29 @@ TEST_F(Stepping, TheAttractGameChangesNoHudListsAndLearnsItsOffersItself) {
   EXPECT_EQ(app.renderer.aimedEnemy, 0xffff);
 }
 
+// The answer is reliable: once a frame, a slow link would pile them up
+// behind a lost one.
+TEST_F(Stepping, TheDemoAnswersAnOfferOnceAndAgainOnlyWhileItStaysOpen) {
+  Options demo = playOptions();
+  demo.demo = true;
+  App app(demo, settings);
+  FakeSession& fake = fakeGame(app);
+  fake.snap.self.offer[0] = {3, 1, 1};
+  auto run = [&](float seconds) {
+    for (float t = 0; t < seconds; t += kDt) app.stepSession(fake, kDt, app.blankInput(fake), true);
+  };
+  run(1.2f);
+  EXPECT_EQ(fake.actions.size(), 3u) << "at once, then every half second while the offer stays";
+  for (const auto& a : fake.actions) EXPECT_EQ(a.kind, ActionKind::LearnSkill);
+
+  fake.snap.self.offer[0].skill = kNoSkill;
+  run(0.1f);
+  fake.snap.self.offer[0].skill = 4;
+  fake.actions.clear();
+  run(kDt);
+  EXPECT_EQ(fake.actions.size(), 1u) << "a new offer is answered at once";
+}
+
 TEST_F(Stepping, TheDrainIsAnnouncedOncePerDrain) {
   App app(playOptions(), settings);
   stepOnce(app);
