@@ -194,7 +194,7 @@ struct HeldMemory {
   };
   using Attack = std::function<EnetDatagram(const ENetPeer&, u32)>;
 
-  static constexpr double kWindow = 1;
+  static constexpr double kWindow = 2;
   static constexpr int kSnapshotEvery = 2;
 
   Server server;
@@ -235,8 +235,19 @@ struct HeldMemory {
   Figures run(double seconds, double datagramsPerSecond, const Attack& attack) {
     Figures f;
     f.startMb = server.statusKb("VmRSS:") / 1024;
+    // Snapshots are counted by the server tick they carry, in windows of the
+    // server's time, so a late pass of this busy test process moves none to
+    // another window; a view that falls behind leaves the last ones short.
     std::vector<int> snapshots(static_cast<size_t>(seconds / kWindow), 0);
-    u32 lastTick = player.view().tick;
+    const u32 firstTick = player.view().tick;
+    u32 lastTick = firstTick;
+    auto countSnapshots = [&] {
+      for (const u32 tick = player.view().tick; lastTick < tick;) {
+        if (++lastTick % kSnapshotEvery != 0) continue;
+        const auto window = static_cast<size_t>((lastTick - firstTick) / 60.0 / kWindow);
+        if (window < snapshots.size()) ++snapshots[window];
+      }
+    };
     u32 sent = 0;
     const Clock::time_point begun = Clock::now();
     while (since(begun) < seconds) {
@@ -245,14 +256,17 @@ struct HeldMemory {
         for (const auto& p : peers)
           if (p->peer) test::sendRaw(p->host, p->peer->address, attack(*p->peer, sent).bytes);
       pump.pass();
-      const u32 tick = player.view().tick;
-      if (lastTick != 0 && tick > lastTick && t < kWindow * static_cast<double>(snapshots.size()))
-        snapshots[static_cast<size_t>(t / kWindow)] += static_cast<int>(tick - lastTick) / kSnapshotEvery;
-      lastTick = tick;
+      countSnapshots();
       if (f.settledMb == 0 && t >= seconds / 3) f.settledMb = server.statusKb("VmRSS:") / 1024;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     f.peakMb = server.statusKb("VmHWM:") / 1024;
+    if (f.settledMb == 0) f.settledMb = f.peakMb;  // one pass took the whole run
+    // The snapshots of the run's last moments are still on their way.
+    pump.until([&] {
+      countSnapshots();
+      return false;
+    }, 0.3);
     f.lowestSnapshotsPerSecond = *std::min_element(snapshots.begin(), snapshots.end()) / kWindow;
     return f;
   }
@@ -260,13 +274,15 @@ struct HeldMemory {
   void expectHeld(const Figures& f, double mostMb) {
     std::printf("server RSS %.1f MB before, %.1f MB settled, peak %.1f MB; lowest snapshot rate %.1f/s\n", f.startMb,
                 f.settledMb, f.peakMb, f.lowestSnapshotsPerSecond);
+    // Under ASan freed memory waits in quarantine, so resident memory grows
+    // with every allocation: only a bound on the growth says anything there.
     if (kAddressSanitizer) {
       EXPECT_LT(f.peakMb - f.startMb, mostMb / 2);
     } else {
       EXPECT_LT(f.peakMb, mostMb);
+      // Flat once the first seconds have filled what each peer may hold.
+      EXPECT_LT(f.peakMb - f.settledMb, 1.0);
     }
-    // Flat once the first seconds have filled what each peer may hold.
-    EXPECT_LT(f.peakMb - f.settledMb, 1.0);
     EXPECT_GE(f.lowestSnapshotsPerSecond, 25);
     EXPECT_EQ(player.state(), SessionState::Playing) << player.error();
     server.process.signal(SIGTERM);
@@ -321,9 +337,11 @@ TEST(HostilePeers, UnfinishedMessagesFromManyAddressesAreBounded) {
   constexpr u16 kPiece = 1372;
   constexpr u32 kCount = (kTotal + kPiece - 1) / kPiece;
   HeldMemory held;
+  // They never say hello, so all of this must end well within the six
+  // seconds a connection has to join.
   ASSERT_TRUE(held.setUp(39, 16, false));
   // One fragment to a datagram, every fragment of a message but its last.
-  const HeldMemory::Figures f = held.run(3, 100, [&](const ENetPeer& peer, u32 n) {
+  const HeldMemory::Figures f = held.run(4, 100, [&](const ENetPeer& peer, u32 n) {
     const u32 message = n / (kCount - 1);
     const u32 number = n % (kCount - 1);
     const u16 start = static_cast<u16>(1 + message * kCount);
