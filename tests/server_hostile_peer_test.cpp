@@ -297,37 +297,39 @@ struct HeldMemory {
 constexpr int kHeldCommands = 9;
 constexpr double kHeldRate = 60;
 
-// Unreliable commands carry the reliable number they follow; these name one
-// the peer never sends, so ENet would keep every one until it came.
-TEST(HostilePeers, UnreliableCommandsBehindAMissingReliableOneAreNotHoarded) {
-  HeldMemory held;
-  ASSERT_TRUE(held.setUp(1, 15, true));
-  const HeldMemory::Figures f = held.run(6, kHeldRate, [](const ENetPeer& peer, u32 n) {
-    EnetDatagram d(test::headerWord(peer, false));
-    for (u32 c = 0; c < kHeldCommands; ++c) {
-      const u16 order = static_cast<u16>(1 + n * kHeldCommands + c);
-      d.command(ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE, 1, 1).be16(order).be16(0);
-    }
-    return d;
-  });
-  held.expectHeld(f, 24);
-}
-
-// Reliable commands after a gap wait for the missing one.
-TEST(HostilePeers, ReliableCommandsAfterAGapAreNotHoarded) {
-  HeldMemory held;
-  ASSERT_TRUE(held.setUp(1, 15, true));
-  const HeldMemory::Figures f = held.run(6, kHeldRate, [](const ENetPeer& peer, u32 n) {
-    // With its sent time: ENet reads no command past the first that asks for
-    // an acknowledgement in a datagram without one.
-    EnetDatagram d(test::headerWord(peer, true));
-    for (u32 c = 0; c < kHeldCommands; ++c) {
-      const u16 number = static_cast<u16>(2 + n * kHeldCommands + c);
-      d.command(ENET_PROTOCOL_COMMAND_SEND_RELIABLE | test::kAcknowledge, 1, number).be16(0);
-    }
-    return d;
-  });
-  held.expectHeld(f, 24);
+// Unreliable commands carry the reliable number they follow, and reliable
+// ones wait for those before them: each row names a number the peer never
+// sends, so ENet would keep every command until it came.
+TEST(HostilePeers, CommandsWaitingForOnesNeverSentAreNotHoarded) {
+  struct Case {
+    const char* what;
+    u8 command;
+    u16 firstNumber;
+  };
+  const Case cases[] = {
+      {"unreliable commands behind reliable number 1", ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE, 1},
+      {"reliable commands after a gap at number 1", ENET_PROTOCOL_COMMAND_SEND_RELIABLE | test::kAcknowledge, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeldMemory held;
+    ASSERT_TRUE(held.setUp(1, 15, true));
+    const HeldMemory::Figures f = held.run(6, kHeldRate, [&](const ENetPeer& peer, u32 n) {
+      // With its sent time: ENet reads no command past the first that asks
+      // for an acknowledgement in a datagram without one.
+      EnetDatagram d(test::headerWord(peer, true));
+      for (u32 k = 0; k < kHeldCommands; ++k) {
+        const u16 next = static_cast<u16>(n * kHeldCommands + k);
+        if (c.command == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE) {
+          d.command(c.command, 1, c.firstNumber).be16(static_cast<u16>(1 + next)).be16(0);
+        } else {
+          d.command(c.command, 1, static_cast<u16>(c.firstNumber + next)).be16(0);
+        }
+      }
+      return d;
+    });
+    held.expectHeld(f, 24);
+  }
 }
 
 // 624 peers from 39 addresses each start message after message of the
