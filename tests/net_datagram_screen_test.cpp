@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "enet_datagrams.h"
+#include "screened_client.h"
 #include "net/datagram_screen.h"
 #include "net/messages.h"
 #include "net/transport.h"
@@ -249,63 +250,17 @@ TEST(DatagramScreen, PassesEverythingEnetSendsForThreeFragmentsAndAMebibyte) {
   }
 }
 
-// A client host behind its screen, and a plain host that plays its server
-// and sends it datagrams written by hand.
-struct ScreenedClient {
-  NetInit net;
-  ENetHost* server = nullptr;
-  ENetHost* client = nullptr;
-  ENetPeer* toClient = nullptr;
-  ENetAddress clientAt{};
+// The screened client of the test below, keeping what it took.
+struct ScreenedLink {
+  test::ScreenedClient hosts;
   std::vector<RawPacketSeen> seen;
 
-  ScreenedClient() {
-    ENetAddress bind{};
-    enet_address_set_host_ip(&bind, "127.0.0.1");
-    server = enet_host_create(&bind, 1, 2, 0, 0);
-    client = enet_host_create(&bind, 1, 2, 0, 0);
-    if (!server || !client) return;
-    screenDatagrams(client);
-    enet_socket_get_address(client->socket, &clientAt);
-    ENetAddress to{};
-    enet_socket_get_address(server->socket, &to);
-    enet_host_connect(client, &to, 2, 0);
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
-    while ((!toClient || client->peers[0].state != ENET_PEER_STATE_CONNECTED) && Clock::now() < end) service();
+  ScreenedLink() {
+    hosts.received = [this](const ENetPacket& packet, u8 channel) { seen.push_back({channel, packet.dataLength}); };
   }
-  ~ScreenedClient() {
-    if (client) enet_host_destroy(client);
-    if (server) enet_host_destroy(server);
-  }
-
-  void service() {
-    ENetEvent ev;
-    while (enet_host_service(server, &ev, 1) > 0) {
-      if (ev.type == ENET_EVENT_TYPE_CONNECT) toClient = ev.peer;
-      if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
-    }
-    while (enet_host_service(client, &ev, 0) > 0) {
-      if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
-      seen.push_back({ev.channelID, ev.packet->dataLength});
-      enet_packet_destroy(ev.packet);
-    }
-  }
-
-  EnetDatagram datagram() const { return EnetDatagram(test::headerWord(*toClient, true)); }
-
-  void send(const EnetDatagram& d) {
-    test::sendRaw(server, clientAt, d.bytes);
-    for (int i = 0; i < 3; ++i) service();
-  }
-
-  std::size_t waiting() const {
-    const ENetPeer& peer = client->peers[0];
-    std::size_t n = 0;
-    for (std::size_t c = 0; c < peer.channelCount; ++c)
-      n += enet_list_size(&peer.channels[c].incomingReliableCommands) +
-           enet_list_size(&peer.channels[c].incomingUnreliableCommands);
-    return n;
-  }
+  EnetDatagram datagram() const { return EnetDatagram(test::headerWord(*hosts.toClient, true)); }
+  void send(const EnetDatagram& d) { hosts.send(d.bytes.data(), d.bytes.size()); }
+  std::size_t waiting() const { return hosts.waiting(); }
 };
 
 EnetDatagram& reliable(EnetDatagram& d, u8 channel, u16 number) {
@@ -318,8 +273,8 @@ EnetDatagram& unreliable(EnetDatagram& d, u8 channel, u16 reliableNumber, u16 or
 
 TEST(DatagramScreen, AFullRoomRefusesMoreButTakesWhatComesInOrderAndWhatFillsTheGap) {
   constexpr u32 kRoom = kFromServer.waitingCommands;
-  ScreenedClient link;
-  ASSERT_TRUE(link.toClient);
+  ScreenedLink link;
+  ASSERT_TRUE(link.hosts.connected());
   // Reliable messages 2 to 257 on channel 0: number 1 never came.
   for (u16 first = 2; first < 2 + kRoom; first += 32) {
     EnetDatagram d = link.datagram();

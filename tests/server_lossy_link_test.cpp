@@ -13,6 +13,7 @@
 #include "enet_datagrams.h"
 #include "live_server.h"
 #include "lossy_relay.h"
+#include "screened_client.h"
 #include "net/bot.h"
 #include "net/datagram_screen.h"
 #include "net/messages.h"
@@ -29,15 +30,6 @@ using test::Pump;
 using test::RawClient;
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-// The commands ENet keeps waiting on a peer's channels, as the screen counts them.
-u32 waitingCommands(const ENetPeer& peer) {
-  size_t n = 0;
-  for (size_t c = 0; c < peer.channelCount; ++c)
-    n += enet_list_size(&peer.channels[c].incomingReliableCommands) +
-         enet_list_size(&peer.channels[c].incomingUnreliableCommands);
-  return static_cast<u32>(n);
-}
 
 // What the server's screen made of the datagrams of connected peers, and the
 // most commands one of them would have had ENet keep waiting: those already
@@ -61,7 +53,7 @@ int ENET_CALLBACK watchedScreen(ENetHost* host, ENetEvent* event) {
     sends += c.number >= ENET_PROTOCOL_COMMAND_SEND_RELIABLE && c.number <= ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED ? 1 : 0;
     sends += c.number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT ? 1 : 0;
   });
-  watch.mostAsked = std::max(watch.mostAsked, waitingCommands(*peer) + sends);
+  watch.mostAsked = std::max(watch.mostAsked, static_cast<u32>(test::waitingCommands(*peer)) + sends);
   if (watch.loseNextSend && sends > 0) {
     watch.loseNextSend = false;
     return 1;
@@ -146,7 +138,7 @@ void playThrough(const LinkFaults& faults) {
     pump.pass();
     if (!test::playing(player) || live.client(0) != client) break;
     for (size_t i = 0; i < live.server.host->peerCount; ++i)
-      mostKept = std::max(mostKept, waitingCommands(live.server.host->peers[i]));
+      mostKept = std::max(mostKept, static_cast<u32>(test::waitingCommands(live.server.host->peers[i])));
 
     const u32 tick = player.view().tick;
     if (tick != lastTick) snapshots.add(t, 1);
@@ -260,9 +252,9 @@ TEST(LossyLink, AResentActionIsTakenThoughTheQueueBehindItIsFull) {
                enet_list_empty(&raw.peer->outgoingCommands);
       },
       5);
-  EXPECT_TRUE(delivered) << "refused " << watch.refused << ", " << waitingCommands(atServer)
+  EXPECT_TRUE(delivered) << "refused " << watch.refused << ", " << test::waitingCommands(atServer)
                          << " commands still waiting at the server";
-  EXPECT_EQ(waitingCommands(atServer), 0u);
+  EXPECT_EQ(test::waitingCommands(atServer), 0u);
   EXPECT_FALSE(raw.closed);
 }
 
