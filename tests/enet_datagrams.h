@@ -89,6 +89,19 @@ inline u16 headerWord(const ENetPeer& peer, bool sentTime) {
   return word;
 }
 
+// What the host's intercept (its datagram screen) answers for a datagram from
+// `from`, called the way ENet calls it on receipt: 0 hands it to ENet, 1 eats it.
+inline int interceptVerdict(ENetHost* host, u8* data, std::size_t size, const ENetAddress& from) {
+  host->receivedData = data;
+  host->receivedDataLength = size;
+  host->receivedAddress = from;
+  ENetEvent ev{};
+  const int verdict = host->intercept(host, &ev);
+  host->receivedData = nullptr;
+  host->receivedDataLength = 0;
+  return verdict;
+}
+
 inline void sendRaw(ENetHost* from, const ENetAddress& to, const std::vector<u8>& bytes) {
   ENetBuffer b;
   b.data = const_cast<u8*>(bytes.data());

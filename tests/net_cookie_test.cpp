@@ -11,6 +11,7 @@
 
 #include "net/cookie.h"
 #include "net/transport.h"
+#include "tests/enet_datagrams.h"
 
 // Counts ENet's start-ups and shut-downs made by the guards, passing each call
 // on to the real library.
@@ -168,14 +169,7 @@ Bytes connectDatagram(bool sentTime, u32 data, std::size_t size, std::size_t ext
 }
 
 int screenVerdict(ENetHost* host, Bytes bytes, const ENetAddress& from) {
-  host->receivedData = bytes.data();
-  host->receivedDataLength = bytes.size();
-  host->receivedAddress = from;
-  ENetEvent ev{};
-  const int verdict = host->intercept(host, &ev);
-  host->receivedData = nullptr;
-  host->receivedDataLength = 0;
-  return verdict;
+  return test::interceptVerdict(host, bytes.data(), bytes.size(), from);
 }
 
 TEST(Cookie, StaysGoodForItsBucketAndTheNext) {

@@ -12,6 +12,7 @@
 #include "core/vec2.h"
 #include "net/datagram_screen.h"
 #include "net/transport.h"
+#include "tests/enet_datagrams.h"
 
 namespace zor::test {
 
@@ -96,16 +97,7 @@ struct ScreenedClient {
   }
 
   // The screen alone, as ENet calls it for a datagram from the server.
-  int screen(u8* data, std::size_t size) {
-    client->receivedData = data;
-    client->receivedDataLength = size;
-    client->receivedAddress = serverAt;
-    ENetEvent ev{};
-    const int verdict = client->intercept(client, &ev);
-    client->receivedData = nullptr;
-    client->receivedDataLength = 0;
-    return verdict;
-  }
+  int screen(u8* data, std::size_t size) { return interceptVerdict(client, data, size, serverAt); }
 
   std::size_t waiting() const { return waitingCommands(client->peers[0]); }
 };

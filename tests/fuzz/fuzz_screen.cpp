@@ -10,6 +10,7 @@
 
 #include "net/cookie.h"
 #include "net/transport.h"
+#include "tests/enet_datagrams.h"
 
 namespace {
 
@@ -48,13 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const Server server;
   // A copy of exactly `size` bytes, so reading past it is caught.
   std::vector<uint8_t> datagram(data, data + size);
-  server.host->receivedData = datagram.data();
-  server.host->receivedDataLength = datagram.size();
-  server.host->receivedAddress = server.sinkAddr;
-  ENetEvent event{};
-  const int verdict = server.host->intercept(server.host, &event);
-  server.host->receivedData = nullptr;
-  server.host->receivedDataLength = 0;
+  const int verdict = zor::test::interceptVerdict(server.host, datagram.data(), datagram.size(), server.sinkAddr);
 
   if (verdict != 0 && verdict != 1) std::abort();
   const bool request = size == 12 && data[0] == 0xFF && data[1] == 0xFF && data[2] == 't' && data[3] == 'q';
